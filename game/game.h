@@ -1,0 +1,69 @@
+// One game: the seven tableau piles, the reserve, statistics and drag state.
+#pragma once
+
+#include "deck.h"
+#include "pile.h"
+
+class CFrameWnd;
+class COrvaneView;
+
+class CGame : public CObject {
+public:
+    explicit CGame(CDeck* pDeck);
+    ~CGame() override;
+    CGame(const CGame&) = delete;
+    CGame& operator=(const CGame&) = delete;
+
+    // The deal and the board.
+    void Deal();
+    BOOL AnyPileEndsWithAce() const;
+    CTableauPile* PileAtPoint(const CPoint& pt);
+
+    // Moves.
+    CPile* CollectSelected(CPile* pScratch) const;
+    CPile* SourcePileOf(CPile* pScratch);
+    BOOL CanDropAt(const CPoint& pt);
+    void MoveSelection(CPile* pSource, CPile* pTarget, CPile* pSelection, CBoardView* pView);
+    void TurnExposedCards(CBoardView* pView);
+    void UpdateReserveFace(CBoardView* pView);
+    void CheckGameEnd();
+    // The pick-up and the drop in their calling order, without any window
+    // work; the board's drag operations wrap them.
+    BOOL PickUpAt(const CPoint& pt, CBoardView* pView);
+    BOOL DropAt(const CPoint& pt, CBoardView* pView);
+
+    // Progress and statistics.
+    BOOL IsWon() const;
+    BOOL IsOver() const;
+    int PercentComplete() const;
+    WORD AvailableMoves() const;
+    void UpdateAverage();
+    void LoadStatistics();
+    void SaveStatistics();
+    void ResetStatistics();
+    void ShowStatistics(); // the statistics dialog, in app/
+
+    // Painting and dragging, in board/.
+    int Paint(CDC* pDC, CFrameWnd* pFrame, const RECT* pClip);
+    BOOL BeginDrag(CPoint& pt, COrvaneView* pView);
+    void DragTo(CPoint& pt, COrvaneView* pView);
+    BOOL EndDrag(CPoint& pt, COrvaneView* pView);
+    void RepaintNow(CPile* pPile, BOOL bErase, COrvaneView* pView);
+
+    CDeck* m_pDeck = nullptr;
+    CTableauPile m_tableau[7];
+    CPile m_reserve;
+    WORD m_nWon = 0;
+    WORD m_nLost = 0;
+    float m_fAverage = 0.0f;
+    CPoint m_ptLast;
+    CPoint m_ptGrab;
+};
+
+// Board geometry shared by the rules and the painting.
+constexpr int TABLEAU_LEFT = 5;
+constexpr int TABLEAU_TOP = 5;
+constexpr int TABLEAU_PITCH = 76;
+constexpr int RESERVE_LEFT = 542;
+constexpr int RESERVE_TOP = 50;
+inline int TableauLeft(int i) { return TABLEAU_LEFT + TABLEAU_PITCH * i; }

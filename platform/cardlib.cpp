@@ -1,0 +1,144 @@
+// The card image library: parsing, lookup and the search for the file.
+#include "cardlib.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+#ifndef ORVANE_DATADIR
+#define ORVANE_DATADIR "/usr/local/share/orvane"
+#endif
+
+namespace {
+
+// Limits that keep a damaged or hostile file from costing much memory.
+constexpr uint32_t kMaxPictures = 4096;
+constexpr uint32_t kMaxSide = 1024;
+constexpr size_t kMaxFileSize = 64u << 20;
+
+uint32_t ReadU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
+}
+
+std::string ExecutableDir() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0)
+        return {};
+    std::string path(buf, size_t(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+bool CCardLibrary::Parse(const std::vector<uint8_t>& data) {
+    m_pictures.clear();
+    const size_t size = data.size();
+    if (size < 16 || std::memcmp(data.data(), kCardLibMagic, 8) != 0)
+        return false;
+    if (ReadU32(&data[8]) != kCardLibVersion)
+        return false;
+    const uint32_t count = ReadU32(&data[12]);
+    if (count > kMaxPictures || 16 + size_t(count) * 16 > size)
+        return false;
+    std::vector<CCardPicture> pictures;
+    pictures.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* e = &data[16 + size_t(i) * 16];
+        const uint32_t id = ReadU32(e), w = ReadU32(e + 4), h = ReadU32(e + 8);
+        const uint64_t off = ReadU32(e + 12);
+        if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide)
+            return false;
+        if (off + uint64_t(w) * h * 4 > size)
+            return false;
+        CCardPicture pic{id, CSurface(int(w), int(h))};
+        const uint8_t* px = &data[size_t(off)];
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                pic.image.At(int(x), int(y)) = ReadU32(px + (size_t(y) * w + x) * 4) | 0xFF000000u;
+        pictures.push_back(std::move(pic));
+    }
+    m_pictures = std::move(pictures);
+    return true;
+}
+
+HBITMAP CCardLibrary::LoadBitmap(uint32_t id) const {
+    // The first picture under an id wins, so a duplicate cannot shadow it.
+    auto it = std::find_if(m_pictures.begin(), m_pictures.end(),
+                           [id](const CCardPicture& p) { return p.id == id; });
+    if (it == m_pictures.end())
+        return nullptr;
+    auto* bmp = new CSurface(kCardWidth, kCardHeight, RGB(255, 255, 255));
+    const int w = std::min(kCardWidth, it->image.Width());
+    const int h = std::min(kCardHeight, it->image.Height());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bmp->At(x, y) = it->image.At(x, y);
+    return bmp;
+}
+
+std::vector<std::string> CardLibrarySearchPath() {
+    std::vector<std::string> dirs;
+    std::string exe = ExecutableDir();
+    if (!exe.empty()) {
+        dirs.push_back(exe);
+        dirs.push_back(exe + "/../share/orvane"); // a relocated install tree
+    }
+    dirs.push_back(ORVANE_DATADIR);
+    return dirs;
+}
+
+HMODULE LoadLibrary(const char* name) {
+    // A bare file name only: a name with a folder in it could reach elsewhere.
+    if (!name || !*name || std::strchr(name, '/'))
+        return nullptr;
+    for (const std::string& dir : CardLibrarySearchPath()) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        if (!in)
+            continue;
+        in.seekg(0, std::ios::end);
+        std::streamoff len = in.tellg();
+        if (len <= 0 || size_t(len) > kMaxFileSize)
+            continue;
+        in.seekg(0);
+        std::vector<uint8_t> data(static_cast<size_t>(len));
+        if (!in.read(reinterpret_cast<char*>(data.data()), len))
+            continue;
+        auto* lib = new CCardLibrary;
+        if (lib->Parse(data))
+            return lib;
+        delete lib;
+    }
+    return nullptr;
+}
+
+HBITMAP LoadBitmap(HMODULE hLib, uint32_t id) { return hLib ? hLib->LoadBitmap(id) : nullptr; }
+
+void FreeLibrary(HMODULE hLib) { delete hLib; }
+
+std::vector<uint8_t> SerializeCardLibrary(const std::vector<CCardPicture>& pictures) {
+    std::vector<uint8_t> out(kCardLibMagic, kCardLibMagic + 8);
+    PutU32(out, kCardLibVersion);
+    PutU32(out, uint32_t(pictures.size()));
+    size_t off = 16 + pictures.size() * 16;
+    for (const CCardPicture& p : pictures) {
+        PutU32(out, p.id);
+        PutU32(out, uint32_t(p.image.Width()));
+        PutU32(out, uint32_t(p.image.Height()));
+        PutU32(out, uint32_t(off));
+        off += size_t(p.image.Width()) * size_t(p.image.Height()) * 4;
+    }
+    for (const CCardPicture& p : pictures)
+        for (int y = 0; y < p.image.Height(); ++y)
+            for (int x = 0; x < p.image.Width(); ++x)
+                PutU32(out, p.image.At(x, y));
+    return out;
+}

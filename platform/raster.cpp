@@ -1,0 +1,126 @@
+// Pixel surfaces and device contexts: pixel access, block copy, fills.
+#include "raster.h"
+
+#include <algorithm>
+#include <cstring>
+
+CSurface::CSurface(int w, int h, COLORREF fill)
+    : m_w(std::max(0, w)), m_h(std::max(0, h)), m_px(size_t(m_w) * size_t(m_h), fill) {}
+
+void CSurface::Resize(int w, int h, COLORREF fill) {
+    w = std::max(0, w);
+    h = std::max(0, h);
+    if (w == m_w && h == m_h)
+        return;
+    std::vector<uint32_t> px(size_t(w) * size_t(h), fill);
+    const int cw = std::min(w, m_w), ch = std::min(h, m_h);
+    for (int y = 0; y < ch; ++y)
+        std::memcpy(&px[size_t(y) * size_t(w)], &m_px[size_t(y) * size_t(m_w)],
+                    size_t(cw) * sizeof(uint32_t));
+    m_px.swap(px);
+    m_w = w;
+    m_h = h;
+}
+
+void DeleteObject(HBITMAP h) { delete h; }
+
+BOOL CDC::CreateCompatibleDC(CDC*) {
+    m_default = CSurface(1, 1, RGB(255, 255, 255));
+    m_pSurface = &m_default;
+    m_bMemory = true;
+    return TRUE;
+}
+
+HBITMAP CDC::SelectObject(HBITMAP hBitmap) {
+    HBITMAP old = (m_pSurface == &m_default) ? nullptr : m_pSurface;
+    m_pSurface = hBitmap ? hBitmap : &m_default;
+    return old;
+}
+
+CPoint CDC::SetViewportOrg(int x, int y) {
+    CPoint old = m_org;
+    m_org = CPoint(x, y);
+    return old;
+}
+
+template <class F> void CDC::ForEachVisible(RECT dev, F f) {
+    if (!m_pSurface)
+        return;
+    RECT surf{0, 0, m_pSurface->Width(), m_pSurface->Height()}, r;
+    if (!IntersectRect(&r, &dev, &surf))
+        return;
+    if (m_clip.empty()) {
+        f(r.left, r.top, r.right, r.bottom);
+        return;
+    }
+    for (const RECT& c : m_clip) {
+        RECT part;
+        if (IntersectRect(&part, &r, &c))
+            f(part.left, part.top, part.right, part.bottom);
+    }
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+    x += m_org.x;
+    y += m_org.y;
+    if (!m_pSurface || !m_pSurface->Contains(x, y))
+        return 0xFFFFFFFFu;
+    return m_pSurface->At(x, y);
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
+    x += m_org.x;
+    y += m_org.y;
+    ForEachVisible(RECT{x, y, x + 1, y + 1}, [&](int, int, int, int) {
+        m_pSurface->At(x, y) = c;
+        ++m_pSurface->m_nPixelsWritten;
+    });
+    return c;
+}
+
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, DWORD) {
+    if (!pSrc || !pSrc->m_pSurface || w <= 0 || h <= 0)
+        return FALSE;
+    const CSurface& src = *pSrc->m_pSurface;
+    xSrc += pSrc->m_org.x;
+    ySrc += pSrc->m_org.y;
+    // Limit the copy to the part of the source that exists.
+    int sx0 = std::max(xSrc, 0), sy0 = std::max(ySrc, 0);
+    int sx1 = std::min(xSrc + w, src.Width()), sy1 = std::min(ySrc + h, src.Height());
+    if (sx0 >= sx1 || sy0 >= sy1)
+        return TRUE;
+    const int dx = x + m_org.x - xSrc, dy = y + m_org.y - ySrc; // source to device
+    RECT dev{sx0 + dx, sy0 + dy, sx1 + dx, sy1 + dy};
+    CSurface* dst = m_pSurface;
+    ForEachVisible(dev, [&](int l, int t, int r, int b) {
+        for (int row = t; row < b; ++row)
+            std::memmove(dst->Ptr(l, row), src.Ptr(l - dx, row - dy),
+                         size_t(r - l) * sizeof(uint32_t));
+        dst->m_nPixelsWritten += uint64_t(r - l) * uint64_t(b - t);
+    });
+    return TRUE;
+}
+
+void CDC::FillSolidRect(const RECT* rc, COLORREF c) {
+    RECT dev{rc->left + m_org.x, rc->top + m_org.y, rc->right + m_org.x, rc->bottom + m_org.y};
+    CSurface* dst = m_pSurface;
+    ForEachVisible(dev, [&](int l, int t, int r, int b) {
+        for (int row = t; row < b; ++row)
+            std::fill(dst->Ptr(l, row), dst->Ptr(l, row) + (r - l), c);
+        dst->m_nPixelsWritten += uint64_t(r - l) * uint64_t(b - t);
+    });
+}
+
+void CDC::FrameRect(int l, int t, int r, int b, COLORREF c) {
+    if (l >= r || t >= b)
+        return;
+    RECT edges[4] = {{l, t, r, t + 1}, {l, b - 1, r, b}, {l, t, l + 1, b}, {r - 1, t, r, b}};
+    for (const RECT& e : edges)
+        FillSolidRect(&e, c);
+}
+
+void CDC::Rectangle(int l, int t, int r, int b) {
+    RECT inside{l + 1, t + 1, r - 1, b - 1};
+    FillSolidRect(&inside, RGB(255, 255, 255));
+    FrameRect(l, t, r, b, RGB(0, 0, 0));
+}
