@@ -9,7 +9,9 @@ namespace {
 constexpr int kCorners[12][2] = {{0, 0},  {1, 0},  {0, 1},  {70, 0},  {69, 0},  {70, 1},
                                  {0, 95}, {1, 95}, {0, 94}, {70, 95}, {69, 95}, {70, 94}};
 
-RECT CardRect(int x, int y) { return RECT{x, y, x + CARD_WIDTH, y + CARD_HEIGHT}; }
+RECT CardRect(int x, int y) {
+    return RECT{x, y, x + CARD_WIDTH, y + CARD_HEIGHT};
+}
 
 // What a card without a picture shows: a plain white card with a grey edge.
 HBITMAP BlankCard() {
@@ -70,7 +72,9 @@ BOOL CCard::Draw(CDC* pDC, int x, int y, const RECT* pClip, BOOL bForce) {
     return TRUE;
 }
 
-void CCard::Invalidate(CBoardView* pView, BOOL bErase) { InvalidateAt(pView, bErase, m_x, m_y); }
+void CCard::Invalidate(CBoardView* pView, BOOL bErase) {
+    InvalidateAt(pView, bErase, m_x, m_y);
+}
 
 void CCard::InvalidateAt(CBoardView* pView, BOOL bErase, int x, int y) {
     RECT rc = CardRect(x, y);

@@ -66,4 +66,6 @@ constexpr int TABLEAU_TOP = 5;
 constexpr int TABLEAU_PITCH = 76;
 constexpr int RESERVE_LEFT = 542;
 constexpr int RESERVE_TOP = 50;
-inline int TableauLeft(int i) { return TABLEAU_LEFT + TABLEAU_PITCH * i; }
+inline int TableauLeft(int i) {
+    return TABLEAU_LEFT + TABLEAU_PITCH * i;
+}

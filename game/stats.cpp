@@ -14,7 +14,9 @@ BOOL CGame::IsWon() const {
     return n == 4;
 }
 
-BOOL CGame::IsOver() const { return IsWon() || AvailableMoves() == 0; }
+BOOL CGame::IsOver() const {
+    return IsWon() || AvailableMoves() == 0;
+}
 
 int CGame::PercentComplete() const {
     WORD s = 0;

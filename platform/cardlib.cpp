@@ -120,9 +120,13 @@ HMODULE LoadLibrary(const char* name) {
     return nullptr;
 }
 
-HBITMAP LoadBitmap(HMODULE hLib, uint32_t id) { return hLib ? hLib->LoadBitmap(id) : nullptr; }
+HBITMAP LoadBitmap(HMODULE hLib, uint32_t id) {
+    return hLib ? hLib->LoadBitmap(id) : nullptr;
+}
 
-void FreeLibrary(HMODULE hLib) { delete hLib; }
+void FreeLibrary(HMODULE hLib) {
+    delete hLib;
+}
 
 std::vector<uint8_t> SerializeCardLibrary(const std::vector<CCardPicture>& pictures) {
     std::vector<uint8_t> out(kCardLibMagic, kCardLibMagic + 8);

@@ -130,7 +130,9 @@ bool MakeDirs(const std::string& dir) {
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string DirOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+std::string DirOf(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
 
 bool WriteWhole(int fd, const std::string& text) {
     size_t done = 0;

@@ -22,7 +22,19 @@ void CSurface::Resize(int w, int h, COLORREF fill) {
     m_h = h;
 }
 
-void DeleteObject(HBITMAP h) { delete h; }
+void CSurface::MarkWritten(int l, int t, int r, int b) {
+    m_nPixelsWritten += uint64_t(r - l) * uint64_t(b - t);
+    if (IsRectEmpty(&m_rcDirty)) {
+        m_rcDirty = RECT{l, t, r, b};
+        return;
+    }
+    m_rcDirty = RECT{std::min(m_rcDirty.left, l), std::min(m_rcDirty.top, t),
+                     std::max(m_rcDirty.right, r), std::max(m_rcDirty.bottom, b)};
+}
+
+void DeleteObject(HBITMAP h) {
+    delete h;
+}
 
 BOOL CDC::CreateCompatibleDC(CDC*) {
     m_default = CSurface(1, 1, RGB(255, 255, 255));
@@ -73,7 +85,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
     y += m_org.y;
     ForEachVisible(RECT{x, y, x + 1, y + 1}, [&](int, int, int, int) {
         m_pSurface->At(x, y) = c;
-        ++m_pSurface->m_nPixelsWritten;
+        m_pSurface->MarkWritten(x, y, x + 1, y + 1);
     });
     return c;
 }
@@ -96,7 +108,7 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, DWOR
         for (int row = t; row < b; ++row)
             std::memmove(dst->Ptr(l, row), src.Ptr(l - dx, row - dy),
                          size_t(r - l) * sizeof(uint32_t));
-        dst->m_nPixelsWritten += uint64_t(r - l) * uint64_t(b - t);
+        dst->MarkWritten(l, t, r, b);
     });
     return TRUE;
 }
@@ -107,7 +119,7 @@ void CDC::FillSolidRect(const RECT* rc, COLORREF c) {
     ForEachVisible(dev, [&](int l, int t, int r, int b) {
         for (int row = t; row < b; ++row)
             std::fill(dst->Ptr(l, row), dst->Ptr(l, row) + (r - l), c);
-        dst->m_nPixelsWritten += uint64_t(r - l) * uint64_t(b - t);
+        dst->MarkWritten(l, t, r, b);
     });
 }
 

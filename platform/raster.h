@@ -29,6 +29,9 @@ public:
 
     // Pixels written through device contexts since the counter was reset.
     uint64_t m_nPixelsWritten = 0;
+    // Bounding rectangle of what was written since the window last showed it.
+    RECT m_rcDirty{};
+    void MarkWritten(int l, int t, int r, int b);
 
 private:
     int m_w = 0;

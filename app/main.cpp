@@ -1,0 +1,60 @@
+// Entry point: a desktop check, the application, the message loop, shut-down.
+#include "orvaneapp.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Qt ends the process on a fatal message (no display, no platform plugin);
+// say so in one clear line and leave with an error instead of a crash.
+void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(msg));
+        return;
+    }
+    std::fprintf(stderr, "orvane: cannot start: %s\n", qPrintable(msg.section('\n', 0, 0)));
+    std::_Exit(1);
+}
+
+bool HasDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0 &&
+        std::strncmp(platform, "wayland", 7) != 0)
+        return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "orvane: no graphical display found (DISPLAY is not set); "
+                             "Orvane needs a desktop session\n");
+        return 1;
+    }
+    qInstallMessageHandler(OnQtMessage);
+    // Whole scale factors only, so card pictures stay sharp on any screen.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+    // The command line is ignored, options Qt itself would act on included.
+    int nArgs = 1;
+    char* args[] = {argc > 0 ? argv[0] : const_cast<char*>("orvane"), nullptr};
+    QApplication app(nArgs, args);
+    QApplication::setApplicationName(QStringLiteral("orvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.2"));
+    QApplication::setDesktopFileName(QStringLiteral("orvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    theApp.InitInstance();
+    if (!theApp.m_pMainWnd)
+        return 1;
+    const int nResult = app.exec();
+    theApp.ExitInstance();
+    return nResult;
+}

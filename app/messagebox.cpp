@@ -1,0 +1,45 @@
+// Message boxes and the dialog colours.
+#include "messagebox.h"
+
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+
+namespace {
+MessageBoxHook g_hook;
+}
+
+void SetMessageBoxHook(MessageBoxHook hook) {
+    g_hook = std::move(hook);
+}
+
+void ApplyDialogColours(QWidget* pDialog) {
+    QPalette pal = pDialog->palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    pal.setColor(QPalette::Button, QColor(192, 192, 192));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(role, Qt::black);
+    pDialog->setPalette(pal);
+    pDialog->setAutoFillBackground(true);
+}
+
+int MessageBox(QWidget* pOwner, const QString& text, const QString& caption, UINT nType) {
+    if (g_hook)
+        return g_hook(text, caption, nType);
+    QMessageBox box(pOwner);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    if (nType & MB_ICONQUESTION)
+        box.setIcon(QMessageBox::Question);
+    ApplyDialogColours(&box);
+    if (nType & MB_YESNO) {
+        QPushButton* pYes = box.addButton(QMessageBox::Yes);
+        box.addButton(QMessageBox::No);
+        box.setDefaultButton(pYes);
+        box.exec();
+        return box.clickedButton() == static_cast<QAbstractButton*>(pYes) ? IDYES : IDNO;
+    }
+    box.addButton(QMessageBox::Ok);
+    box.exec();
+    return IDOK;
+}

@@ -1,0 +1,41 @@
+// The application object: start-up and shut-down in their order.
+#include "orvaneapp.h"
+
+#include "board/view.h"
+#include "orvanedoc.h"
+#include "orvframe.h"
+
+#include <QApplication>
+
+COrvaneApp theApp;
+
+BOOL COrvaneApp::InitInstance() {
+    m_pDoc = new COrvaneDoc;
+    m_pDoc->OnNewDocument();
+    m_pMainWnd = new COrvFrame(m_pDoc);
+    m_pMainWnd->setWindowTitle(m_pDoc->GetTitle());
+    if (!m_pMainWnd->Create()) {
+        delete m_pMainWnd;
+        m_pMainWnd = nullptr;
+        return TRUE;
+    }
+    m_pMainWnd->show();
+    m_pMainWnd->GetView()->OnInitialUpdate();
+    return TRUE;
+}
+
+void COrvaneApp::ExitInstance() {
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+    delete m_pDoc;
+    m_pDoc = nullptr;
+}
+
+void COrvaneApp::WinHelp(DWORD dwData, UINT nCmd) {
+    if (m_pMainWnd)
+        m_pMainWnd->WinHelp(dwData, nCmd);
+}
+
+void COrvaneApp::OnFrameClosing() {
+    QApplication::quit();
+}

@@ -1,0 +1,25 @@
+// The application: start-up, the one document and frame, shut-down.
+#pragma once
+
+#include "platform/types.h"
+
+class COrvaneDoc;
+class COrvFrame;
+
+class COrvaneApp {
+public:
+    // Builds the document (card set and first game) and the main window, and
+    // shows it. The command line is never looked at.
+    BOOL InitInstance();
+    // Destroys the frame and view, then the document (statistics and card back written).
+    void ExitInstance();
+    void OnAppAbout();
+    void WinHelp(DWORD dwData, UINT nCmd);
+    // The frame agreed to close: the run ends.
+    void OnFrameClosing();
+
+    COrvFrame* m_pMainWnd = nullptr;
+    COrvaneDoc* m_pDoc = nullptr;
+};
+
+extern COrvaneApp theApp;

@@ -1,0 +1,53 @@
+// The main frame: menus, accelerators, the status bar, the board view, commands.
+#pragma once
+
+#include "orvanedoc.h"
+#include "platform/frame.h"
+
+#include <QHash>
+
+class QAction;
+class COrvaneView;
+
+class COrvFrame : public CFrameWnd {
+    Q_OBJECT
+public:
+    explicit COrvFrame(COrvaneDoc* pDoc);
+    ~COrvFrame() override;
+
+    COrvaneDoc* GetActiveDocument() const { return m_pDoc; }
+    COrvaneView* GetView() const { return m_pView; }
+    // Every menu item and accelerator arrives here.
+    void OnCommand(UINT nId);
+    QAction* CommandAction(UINT nId) const { return m_actions.value(nId); }
+
+    void OnGameNew();
+    void OnGameStatistics();
+    void OnOptionsDeck();
+    void OnOptionsResetStatistics();
+    void OnClose() override;
+    void OnHelpHowToPlay();
+    // Every help request passes here; it opens the topic for the context.
+    virtual void WinHelp(DWORD dwData, UINT nCmd);
+    bool InHelpMode() const { return m_bHelpMode; }
+
+protected:
+    int OnCreate() override;
+    bool eventFilter(QObject* pWatched, QEvent* e) override;
+
+private:
+    void BuildMenus();
+    void EnterHelpMode();
+    void LeaveHelpMode();
+
+    COrvaneDoc* m_pDoc;
+    COrvaneView* m_pView = nullptr;
+    QHash<UINT, QAction*> m_actions;
+    bool m_bHelpMode = false;
+};
+
+// Help contexts: the topics a help request can reach.
+constexpr DWORD HELP_CONTEXT = 0x0001;
+constexpr DWORD HELPCTX_CONTENTS = 0;
+constexpr DWORD HELPCTX_HOWTOPLAY = 11;
+constexpr DWORD HELPCTX_USINGHELP = 12;

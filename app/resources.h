@@ -1,0 +1,57 @@
+// The program's fixed interface data: command ids, menus, accelerators, texts.
+#pragma once
+
+#include "platform/types.h"
+
+#include <QString>
+#include <vector>
+
+constexpr UINT ID_HELP_HOWTOPLAY = 32771;
+constexpr UINT ID_OPTIONS_DECK = 32772;
+constexpr UINT ID_OPTIONS_RESETSTATISTICS = 32773;
+constexpr UINT ID_GAME_STATISTICS = 32774;
+constexpr UINT ID_GAME_NEW = 32775;
+constexpr UINT ID_FILE_NEW = 57600;
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_APP_EXIT = 57665;
+constexpr UINT ID_HELP_INDEX = 57666;
+constexpr UINT ID_HELP_USING = 57667;
+constexpr UINT ID_CONTEXT_HELP = 57668;
+constexpr UINT ID_HELP = 57669;
+constexpr UINT ID_DEFAULT_HELP = 57670;
+
+constexpr UINT IDR_MAINFRAME = 128;
+constexpr UINT AFX_IDS_APP_TITLE = 57344;
+constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
+constexpr UINT AFX_IDS_HELPMODEMESSAGE = 57346;
+
+// One menu entry; a command id of 0 is a separator.
+struct CMenuItem {
+    const char* pszText;
+    UINT nId;
+};
+
+struct CMenuDef {
+    const char* pszTitle;
+    std::vector<CMenuItem> items;
+};
+
+// Menu 128, in order.
+const std::vector<CMenuDef>& MainMenu();
+
+struct CAccelerator {
+    int nKey; // a Qt key combination
+    UINT nId;
+};
+
+// Accelerator table 128: the only keys bound to commands.
+const std::vector<CAccelerator>& Accelerators();
+
+// A string of the string table, or an empty string when there is none.
+QString LoadString(UINT nId);
+// The status-bar prompt of a command: the string's text before any line break.
+QString CommandPrompt(UINT nId);
+
+// Version data.
+constexpr const char* ORVANE_VERSION = "1.0.0.2";

@@ -1,0 +1,57 @@
+// Dragging cards: the pick-up, the run following the pointer, the drop.
+#include "game/game.h"
+#include "view.h"
+
+BOOL CGame::BeginDrag(CPoint& pt, COrvaneView* pView) {
+    BOOL bResult = FALSE;
+    if (PickUpAt(pt, pView)) {
+        DragTo(pt, pView);
+        bResult = TRUE;
+    }
+    pView->UpdateWindow();
+    return bResult;
+}
+
+void CGame::DragTo(CPoint& pt, COrvaneView* pView) {
+    CPile scratch;
+    CollectSelected(&scratch);
+    if (!scratch.IsEmpty() && (pt.x != m_ptLast.x || pt.y != m_ptLast.y)) {
+        CDC* pDC = pView->GetDC();
+        const int sy = pView->GetScrollPosition().y;
+        pDC->SetViewportOrg(0, -sy);
+        // Wipe where the run is shown now and paint it one move behind.
+        scratch.InvalidateCascadeAt(pView, TRUE, m_ptLast.x - m_ptGrab.x, m_ptLast.y - m_ptGrab.y);
+        scratch.InvalidateCards(pView, FALSE);
+        pView->UpdateWindow();
+        RECT rc;
+        if (pView->GetUpdateRect(&rc, FALSE)) {
+            rc.top += sy;
+            rc.bottom += sy;
+            scratch.Draw(pDC, WORD(pt.x) - m_ptGrab.x, WORD(pt.y) - m_ptGrab.y, TRUE, &rc);
+        }
+        pView->ReleaseDC(pDC);
+        pView->SetCursor(CanDropAt(pt) ? IDC_ARROW : IDC_NO);
+    }
+    m_ptLast = CPoint(WORD(pt.x), WORD(pt.y));
+}
+
+BOOL CGame::EndDrag(CPoint& pt, COrvaneView* pView) {
+    const BOOL bResult = DropAt(pt, pView);
+    pView->UpdateWindow();
+    return bResult;
+}
+
+void CGame::RepaintNow(CPile* pPile, BOOL bErase, COrvaneView* pView) {
+    CDC* pDC = pView->GetDC();
+    const int sy = pView->GetScrollPosition().y;
+    pDC->SetViewportOrg(0, -sy);
+    RECT rc;
+    SetRectEmpty(&rc);
+    Paint(pDC, pView->GetParentFrame(), &rc);
+    pPile->InvalidateCards(pView, bErase);
+    pView->GetUpdateRect(&rc, FALSE);
+    rc.top += sy;
+    rc.bottom += sy;
+    Paint(pDC, pView->GetParentFrame(), &rc);
+    pView->ReleaseDC(pDC);
+}

@@ -1,0 +1,71 @@
+// The main frame: creation, close requests, and the prompts in pane 0.
+#include "frame.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+
+BOOL CStatusBar::Create(CFrameWnd* pParent, UINT) {
+    m_pBar = new QStatusBar(pParent);
+    m_pBar->setSizeGripEnabled(true);
+    pParent->setStatusBar(m_pBar);
+    return TRUE;
+}
+
+BOOL CStatusBar::SetIndicators(const UINT* pIds, int nCount) {
+    // One stretching message pane and no key-state indicators is all we show.
+    return m_pBar && pIds && nCount == 1 && pIds[0] == ID_SEPARATOR;
+}
+
+void CStatusBar::SetPaneText(int nIndex, const QString& text, BOOL) {
+    if (!m_pBar || nIndex != 0 || m_pBar->currentMessage() == text)
+        return;
+    m_pBar->showMessage(text);
+}
+
+QString CStatusBar::GetPaneText(int nIndex) const {
+    return m_pBar && nIndex == 0 ? m_pBar->currentMessage() : QString();
+}
+
+CFrameWnd::CFrameWnd() = default;
+
+BOOL CFrameWnd::Create() {
+    return OnCreate() == 0;
+}
+
+int CFrameWnd::OnCreate() {
+    return 0;
+}
+
+void CFrameWnd::OnClose() {
+    m_bCloseAccepted = true;
+}
+
+void CFrameWnd::ShowIdlePrompt() {
+    m_wndStatusBar.SetPaneText(0, m_strIdle);
+}
+
+void CFrameWnd::WatchMenu(QMenu* pMenu) {
+    // After Qt's own empty prompt for a closing menu, show the idle prompt.
+    connect(pMenu, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { ShowIdlePrompt(); }); });
+}
+
+bool CFrameWnd::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        m_wndStatusBar.SetPaneText(0, static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void CFrameWnd::closeEvent(QCloseEvent* e) {
+    m_bCloseAccepted = false;
+    OnClose();
+    if (m_bCloseAccepted)
+        e->accept();
+    else
+        e->ignore();
+}

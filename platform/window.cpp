@@ -1,0 +1,268 @@
+// The window model over a Qt widget: invalidation, painting, presentation.
+#include "window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+int g_nBeeps = 0;
+CWnd* g_pCapture = nullptr;
+
+// Pointer positions travel as 16-bit signed values, as on the old desktop.
+CPoint ClientPoint(const QPointF& p) {
+    return CPoint(int16_t(int(std::floor(p.x()))), int16_t(int(std::floor(p.y()))));
+}
+
+UINT VirtualKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    default:
+        return 0;
+    }
+}
+
+QRect ToQRect(const RECT& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+} // namespace
+
+void MessageBeep(UINT) {
+    ++g_nBeeps;
+    QApplication::beep();
+}
+
+int BeepCount() {
+    return g_nBeeps;
+}
+
+CSurfaceWidget::CSurfaceWidget(CWnd* pWnd, QWidget* pParent) : QWidget(pParent), m_pWnd(pWnd) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+void CSurfaceWidget::paintEvent(QPaintEvent* e) {
+    CSurface& s = m_pWnd->m_surface;
+    if (s.Width() == 0 || s.Height() == 0)
+        return;
+    QImage img(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(), s.Width() * 4,
+               QImage::Format_RGB32);
+    QPainter p(this);
+    // Whole-factor scaling only (see main), drawn without smoothing: crisp pixels.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRect r = e->rect();
+    p.drawImage(r, img, r);
+}
+
+void CSurfaceWidget::resizeEvent(QResizeEvent*) {
+    m_pWnd->Resized(width(), height());
+}
+
+void CSurfaceWidget::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton)
+        m_pWnd->OnLButtonDown(0, ClientPoint(e->position()));
+    m_pWnd->Present();
+}
+
+void CSurfaceWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    // A second press in quick succession is a press like any other.
+    mousePressEvent(e);
+}
+
+void CSurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton)
+        m_pWnd->OnLButtonUp(0, ClientPoint(e->position()));
+    m_pWnd->Present();
+}
+
+void CSurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
+    m_pWnd->OnMouseMove(0, ClientPoint(e->position()));
+    m_pWnd->Present();
+}
+
+void CSurfaceWidget::keyPressEvent(QKeyEvent* e) {
+    const UINT vk = VirtualKey(e->key());
+    if (vk && e->modifiers() == Qt::NoModifier && m_pWnd->OnKeyDown(vk, 1, 0)) {
+        m_pWnd->Present();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void CSurfaceWidget::wheelEvent(QWheelEvent* e) {
+    m_pWnd->OnMouseWheel(e->angleDelta().y());
+    m_pWnd->Present();
+}
+
+CWnd::CWnd() : m_pWidget(new CSurfaceWidget(this)), m_pAlive(std::make_shared<bool>(true)) {}
+
+CWnd::~CWnd() {
+    *m_pAlive = false;
+    if (g_pCapture == this)
+        g_pCapture = nullptr;
+    // The widget may already be gone with its Qt parent.
+    if (m_pWidget && !m_pWidget->parent())
+        delete m_pWidget;
+}
+
+void CWnd::InvalidateRect(const RECT* pRect, BOOL bErase) {
+    const QRect client(0, 0, ClientWidth(), ClientHeight());
+    const QRect r = pRect ? ToQRect(*pRect).intersected(client) : client;
+    if (!r.isEmpty())
+        m_update += r;
+    if (bErase)
+        m_bErase = TRUE;
+    if (!m_update.isEmpty())
+        SchedulePaint();
+}
+
+BOOL CWnd::GetUpdateRect(RECT* pRect, BOOL) const {
+    const QRect b = m_update.boundingRect();
+    if (b.isEmpty()) {
+        SetRectEmpty(pRect);
+        return FALSE;
+    }
+    *pRect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    return TRUE;
+}
+
+void CWnd::SchedulePaint() {
+    if (m_bPaintQueued)
+        return;
+    m_bPaintQueued = true;
+    // Like the old desktop's paint message: handled once the input before it is done.
+    std::weak_ptr<bool> alive = m_pAlive;
+    QTimer::singleShot(0, m_pWidget, [this, alive] {
+        auto p = alive.lock();
+        if (!p || !*p)
+            return;
+        m_bPaintQueued = false;
+        UpdateWindow();
+    });
+}
+
+void CWnd::UpdateWindow() {
+    if (m_update.isEmpty())
+        return;
+    OnPaint();
+    Present();
+}
+
+CDC* CWnd::GetDC() {
+    return new CDC(&m_surface);
+}
+
+void CWnd::ReleaseDC(CDC* pDC) {
+    delete pDC;
+}
+
+void CWnd::SetCapture() {
+    g_pCapture = this;
+}
+
+void CWnd::ReleaseCapture() {
+    g_pCapture = nullptr;
+}
+
+CWnd* CWnd::GetCapture() {
+    return g_pCapture;
+}
+
+void CWnd::SetCursor(UINT nCursorId) {
+    m_nCursor = nCursorId;
+    m_pWidget->setCursor(nCursorId == IDC_NO ? Qt::ForbiddenCursor : Qt::ArrowCursor);
+}
+
+void CWnd::Present() {
+    RECT& d = m_surface.m_rcDirty;
+    if (IsRectEmpty(&d))
+        return;
+    m_pWidget->update(ToQRect(d));
+    SetRectEmpty(&d);
+}
+
+void CWnd::OnPaint() {
+    CPaintDC dc(this);
+}
+
+BOOL CWnd::OnEraseBkgnd(CDC* pDC) {
+    RECT all{0, 0, ClientWidth(), ClientHeight()};
+    pDC->FillSolidRect(&all, RGB(255, 255, 255));
+    return TRUE;
+}
+
+void CWnd::OnSize(UINT, int, int) {}
+void CWnd::OnLButtonDown(UINT, CPoint) {}
+void CWnd::OnLButtonUp(UINT, CPoint) {}
+void CWnd::OnMouseMove(UINT, CPoint) {}
+BOOL CWnd::OnKeyDown(UINT, UINT, UINT) {
+    return FALSE;
+}
+void CWnd::OnMouseWheel(int) {}
+
+void CWnd::Resized(int cx, int cy) {
+    if (cx == ClientWidth() && cy == ClientHeight())
+        return;
+    m_surface.Resize(cx, cy, RGB(255, 255, 255));
+    m_update &= QRect(0, 0, cx, cy);
+    // A resized window is redrawn whole, background first.
+    InvalidateRect(nullptr, TRUE);
+    OnSize(0, cx, cy);
+}
+
+void CWnd::ScrollWindow(int dy) {
+    const int w = ClientWidth(), h = ClientHeight();
+    if (dy == 0 || w == 0 || h == 0)
+        return;
+    if (std::abs(dy) < h) {
+        uint32_t* bits = m_surface.Bits();
+        const size_t row = size_t(w);
+        if (dy > 0)
+            std::memmove(bits + row * size_t(dy), bits, row * size_t(h - dy) * 4);
+        else
+            std::memmove(bits, bits + row * size_t(-dy), row * size_t(h + dy) * 4);
+        m_surface.m_nPixelsWritten += uint64_t(w) * uint64_t(h - std::abs(dy));
+    }
+    m_surface.m_rcDirty = RECT{0, 0, w, h};
+    m_update.translate(0, dy);
+    m_update &= QRect(0, 0, w, h);
+    RECT strip = dy > 0 ? RECT{0, 0, w, std::min(dy, h)} : RECT{0, std::max(0, h + dy), w, h};
+    InvalidateRect(&strip, TRUE);
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) : CDC(&pWnd->m_surface) {
+    std::vector<RECT> clip;
+    for (const QRect& r : pWnd->m_update)
+        clip.push_back(RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    if (clip.empty())
+        clip.push_back(RECT{0, 0, 0, 0});
+    SetClipRects(std::move(clip));
+    const BOOL bErase = pWnd->m_bErase;
+    pWnd->m_update = QRegion();
+    pWnd->m_bErase = FALSE;
+    if (bErase)
+        pWnd->OnEraseBkgnd(this);
+}
