@@ -2,8 +2,8 @@
 #include "lettering.h"
 
 #include <QFont>
-#include <QFontDatabase>
-#include <QStringList>
+#include <QList>
+#include <QRawFont>
 #include <QTransform>
 
 namespace {
@@ -12,45 +12,43 @@ namespace {
 // font configuration of the machine play no part in the result.
 constexpr int kOutlinePixels = 400;
 
-QString g_families[2];
+const char* const kFontFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
+                                   "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"};
 
-QString LoadFamily(const char* file) {
-    const int id =
-        QFontDatabase::addApplicationFont(QString("/usr/share/fonts/truetype/dejavu/") + file);
-    if (id < 0)
-        return {};
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? QString() : families.first();
-}
+// Read straight from the files, so no other installed font can stand in.
+QRawFont g_fonts[2];
 
-QFont FontFor(ETypeface face) {
-    QFont font;
-    const QString& family = g_families[int(face)];
-    if (!family.isEmpty())
-        font = QFont(family);
-    font.setPixelSize(kOutlinePixels);
-    font.setBold(true);
-    font.setKerning(true);
-    font.setStyleStrategy(QFont::PreferOutline);
-    if (face == ETypeface::IndexSans)
-        font.setStretch(QFont::Condensed);
-    return font;
+QPainterPath Outline(const QString& text, ETypeface face) {
+    QPainterPath path;
+    const QRawFont& raw = g_fonts[int(face)];
+    if (!raw.isValid()) {
+        QFont fallback;
+        fallback.setPixelSize(kOutlinePixels);
+        fallback.setBold(true);
+        path.addText(0, 0, fallback, text);
+        return path;
+    }
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+    double x = 0;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        path.addPath(raw.pathForGlyph(glyphs[i]).translated(x, 0));
+        x += advances[i].x();
+    }
+    return path;
 }
 
 } // namespace
 
 void LoadTypefaces() {
-    g_families[int(ETypeface::IndexSans)] = LoadFamily("DejaVuSansCondensed-Bold.ttf");
-    g_families[int(ETypeface::CourtSerif)] = LoadFamily("DejaVuSerif-Bold.ttf");
+    for (int i = 0; i < 2; ++i)
+        g_fonts[i] =
+            QRawFont(QString::fromLatin1(kFontFiles[i]), kOutlinePixels, QFont::PreferNoHinting);
 }
 
 QPainterPath TextPath(const QString& text, ETypeface face, double capHeight) {
-    const QFont font = FontFor(face);
-    QPainterPath ref;
-    ref.addText(0, 0, font, "H");
-    const double refHeight = -ref.boundingRect().top();
-    QPainterPath path;
-    path.addText(0, 0, font, text);
+    const double refHeight = -Outline("H", face).boundingRect().top();
+    QPainterPath path = Outline(text, face);
     if (refHeight <= 0 || path.isEmpty())
         return {};
     const double scale = capHeight / refHeight;

@@ -10,7 +10,8 @@ enum class ETypeface {
 };
 
 // Loads the fonts from the system's DejaVu folder. Call once a
-// QGuiApplication exists. A missing file leaves the default font in its place.
+// QGuiApplication exists. A missing file leaves the default font in its
+// place, and with no fonts at all the lettering is simply left out.
 void LoadTypefaces();
 
 // The text's outline with its baseline on y = 0 and its ink starting at

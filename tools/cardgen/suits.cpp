@@ -68,9 +68,13 @@ QPainterPath ClubGrid() {
 
 } // namespace
 
-bool IsRed(ESuit suit) { return suit == ESuit::Hearts || suit == ESuit::Diamonds; }
+bool IsRed(ESuit suit) {
+    return suit == ESuit::Hearts || suit == ESuit::Diamonds;
+}
 
-QColor SuitColor(ESuit suit) { return IsRed(suit) ? QColor(0xC8, 0x10, 0x2E) : QColor(0x14, 0x14, 0x18); }
+QColor SuitColor(ESuit suit) {
+    return IsRed(suit) ? QColor(0xC8, 0x10, 0x2E) : QColor(0x14, 0x14, 0x18);
+}
 
 QPainterPath SuitPath(ESuit suit, double height) {
     QPainterPath grid;

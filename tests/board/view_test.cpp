@@ -1,0 +1,336 @@
+// The board view offscreen: what the window surface shows, and mouse and keys.
+#include "board/view.h"
+#include "platform/frame.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+
+namespace {
+
+class CTestDoc : public CBoardDocument {
+public:
+    CGame* GetGame() override { return m_pGame.get(); }
+    std::unique_ptr<CGame> m_pGame;
+};
+
+// A frame with the board view inside, as the application builds it, over a
+// dealt game with a fixed seed and a private profile.
+class BoardViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orvane-board-XXXXXX";
+        m_dir = mkdtemp(tmpl);
+        setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
+        m_pDeck = std::make_unique<CDeck>();
+        std::srand(7);
+        m_doc.m_pGame = std::make_unique<CGame>(m_pDeck.get());
+        m_frame.Create();
+        m_frame.m_wndStatusBar.Create(&m_frame);
+        m_pView = std::make_unique<COrvaneView>(&m_doc, &m_frame);
+        m_frame.setCentralWidget(m_pView->Container());
+        m_frame.resize(640, 480);
+        m_frame.show();
+        QApplication::processEvents();
+        m_pView->OnCreate();
+        m_pView->OnInitialUpdate();
+        m_pView->UpdateWindow();
+    }
+    void TearDown() override {
+        CWnd::ReleaseCapture();
+        m_frame.takeCentralWidget();
+        m_pView.reset();
+        m_doc.m_pGame.reset();
+        m_pDeck.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    CGame* Game() { return m_doc.m_pGame.get(); }
+    CCard* Card(int nImage) { return m_pDeck->m_pCards[nImage - 1]; }
+    COLORREF Pixel(int x, int y) { return m_pView->Surface().At(x, y); }
+    bool IsGreen(int x, int y) { return Pixel(x, y) == BOARD_GREEN; }
+
+    // Replaces the deal by these piles (image numbers, first card first); the
+    // first nDown cards of a pile lie face down. Cards not named lie nowhere.
+    void SetPile(CPile& pile, std::initializer_list<int> images, int nDown = 0) {
+        pile.RemoveAll();
+        int k = 0;
+        for (int n : images) {
+            CCard* c = Card(n);
+            c->m_bFaceUp = k++ >= nDown;
+            c->m_bSelected = FALSE;
+            pile.AddTail(c);
+        }
+    }
+    void ClearBoard() {
+        for (CTableauPile& p : Game()->m_tableau)
+            p.RemoveAll();
+        Game()->m_reserve.RemoveAll();
+    }
+    void Repaint() {
+        m_pView->InvalidateRect(nullptr, TRUE);
+        m_pView->UpdateWindow();
+    }
+
+    void Send(QEvent::Type type, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        QPointF pos(p);
+        QMouseEvent e(type, pos, m_pView->Widget()->mapToGlobal(pos), b,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b),
+                      Qt::NoModifier);
+        QApplication::sendEvent(m_pView->Widget(), &e);
+    }
+    void Press(QPoint p) { Send(QEvent::MouseButtonPress, p); }
+    void Move(QPoint p) { Send(QEvent::MouseMove, p, Qt::NoButton); }
+    void Release(QPoint p) { Send(QEvent::MouseButtonRelease, p); }
+    // A whole drag, with the extra move that brings the run under the pointer.
+    void Drag(QPoint from, QPoint to) {
+        Move(from);
+        Press(from);
+        Move(to);
+        Move(to + QPoint(1, 0));
+        Release(to + QPoint(1, 0));
+    }
+    void Key(int key) { QTest::keyClick(m_pView->Widget(), Qt::Key(key)); }
+
+    // The card's picture covers its rectangle, apart from the rounded corners.
+    bool ShowsCardAt(CCard* c, int x, int y) {
+        const CCard* pic = c->m_bFaceUp ? c : m_pDeck->m_pBack;
+        if (!pic->m_hBitmap)
+            return false;
+        for (int dy = 2; dy < 94; dy += 7)
+            for (int dx = 2; dx < 69; dx += 5)
+                if (Pixel(x + dx, y + dy) != pic->m_hBitmap->At(dx, dy))
+                    return false;
+        return true;
+    }
+
+    std::string m_dir;
+    std::unique_ptr<CDeck> m_pDeck;
+    CTestDoc m_doc;
+    CFrameWnd m_frame;
+    std::unique_ptr<COrvaneView> m_pView;
+};
+
+} // namespace
+
+TEST_F(BoardViewTest, DealtBoardSitsOnGreenWithEveryPileInPlace) {
+    ASSERT_NE(m_pDeck->m_hCardLib, nullptr) << "the card library is built next to the tests";
+    EXPECT_EQ(m_pView->GetTotalSize().cy, 241);
+    EXPECT_EQ(m_pView->GetTotalSize().cx, 0);
+    for (int i = 0; i < 7; ++i) {
+        int k = 0;
+        for (POSITION pos = Game()->m_tableau[i].GetHeadPosition(); pos; ++k) {
+            CCard* c = static_cast<CCard*>(Game()->m_tableau[i].GetNext(pos));
+            EXPECT_EQ(c->m_x, TableauLeft(i));
+            EXPECT_EQ(c->m_y, 5 + 20 * k);
+        }
+        EXPECT_TRUE(ShowsCardAt(Game()->m_tableau[i].LastCard(), TableauLeft(i), 125)) << i;
+    }
+    int k = 0;
+    for (POSITION pos = Game()->m_reserve.GetHeadPosition(); pos; ++k) {
+        CCard* c = static_cast<CCard*>(Game()->m_reserve.GetNext(pos));
+        EXPECT_EQ(c->m_x, 542);
+        EXPECT_EQ(c->m_y, 50 + 20 * k);
+    }
+    // Green in the gaps, around the reserve, below the longest pile, and at
+    // the rounded corners of a card.
+    for (int y = 0; y < m_pView->ClientHeight(); y += 3) {
+        for (int x : {0, 4, 77, 80, 533, 541, 613, 639}) {
+            if (x < m_pView->ClientWidth()) {
+                ASSERT_TRUE(IsGreen(x, y)) << x << "," << y;
+            }
+        }
+    }
+    for (int x = 0; x < m_pView->ClientWidth(); x += 2)
+        ASSERT_TRUE(IsGreen(x, 221)) << x;
+    EXPECT_TRUE(IsGreen(5, 125 + 95));
+    EXPECT_TRUE(IsGreen(5 + 70, 125 + 95));
+}
+
+TEST_F(BoardViewTest, StatusLineAfterEveryPaint) {
+    struct {
+        std::initializer_list<int> a, b;
+        const char* text;
+    } rows[] = {
+        // Hearts 1..13, Spades 14..26: a Seven of hearts and a lone Six of hearts.
+        {{7}, {6}, "Game Complete :  0 %    Available Moves :  1"},
+    };
+    for (auto& r : rows) {
+        ClearBoard();
+        SetPile(Game()->m_tableau[0], r.a);
+        SetPile(Game()->m_tableau[1], r.b);
+        Repaint();
+        EXPECT_EQ(m_frame.m_wndStatusBar.GetPaneText(0).toStdString(), r.text);
+    }
+    // Three moves: three Sevens each wanting its Six.
+    ClearBoard();
+    SetPile(Game()->m_tableau[0], {7});
+    SetPile(Game()->m_tableau[1], {6});
+    SetPile(Game()->m_tableau[2], {20});
+    SetPile(Game()->m_tableau[3], {19});
+    SetPile(Game()->m_tableau[4], {33});
+    SetPile(Game()->m_tableau[5], {32});
+    Repaint();
+    EXPECT_EQ(m_frame.m_wndStatusBar.GetPaneText(0).toStdString(),
+              "Game Complete :  0 %    Available Moves :  3");
+    // Four complete suits: 100 percent widens the text by one.
+    ClearBoard();
+    for (int s = 0; s < 4; ++s) {
+        CPile& p = Game()->m_tableau[s];
+        p.RemoveAll();
+        for (int r = 13; r >= 1; --r) {
+            Card(13 * s + r)->m_bFaceUp = TRUE;
+            p.AddTail(Card(13 * s + r));
+        }
+    }
+    Repaint();
+    EXPECT_EQ(m_frame.m_wndStatusBar.GetPaneText(0).toStdString(),
+              "Game Complete : 100 %    Available Moves :  0");
+}
+
+TEST_F(BoardViewTest, LegalDropMovesTheRunAndTurnsTheExposedCard) {
+    // Pile 1: a face-down Two of spades under the Six of hearts; pile 0 ends
+    // with the Seven of hearts.
+    ClearBoard();
+    SetPile(Game()->m_tableau[0], {7});
+    SetPile(Game()->m_tableau[1], {15, 6}, 1);
+    Repaint();
+    const int nBeeps = BeepCount();
+    const QPoint six(TableauLeft(1) + 30, 25 + 40);
+    Move(six);
+    Press(six);
+    ASSERT_TRUE(Card(6)->m_bSelected);
+    EXPECT_EQ(CWnd::GetCapture(), m_pView.get());
+    // Picked up, the Six is shown where it lay; once the pointer moves on, it
+    // leaves a gap in its pile and follows the pointer.
+    EXPECT_TRUE(ShowsCardAt(Card(6), TableauLeft(1), 25));
+    Move(QPoint(400, 300));
+    Move(QPoint(401, 300));
+    EXPECT_TRUE(IsGreen(TableauLeft(1) + 35, 25 + 90));
+    EXPECT_TRUE(ShowsCardAt(Card(6), 400 - 30, 300 - 40));
+    const QPoint onSeven(TableauLeft(0) + 30, 60);
+    Move(onSeven);
+    EXPECT_EQ(m_pView->CurrentCursor(), IDC_ARROW);
+    Move(onSeven + QPoint(1, 0));
+    EXPECT_TRUE(ShowsCardAt(Card(6), TableauLeft(0), 20));
+    EXPECT_TRUE(IsGreen(400, 300)); // no trail
+    Release(onSeven + QPoint(1, 0));
+    EXPECT_EQ(BeepCount(), nBeeps);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_EQ(Game()->m_tableau[0].LastCard(), Card(6));
+    EXPECT_FALSE(Card(6)->m_bSelected);
+    EXPECT_TRUE(Card(15)->m_bFaceUp);
+    QApplication::processEvents();
+    EXPECT_TRUE(ShowsCardAt(Card(7), TableauLeft(0), 5) || Card(7)->m_y == 5);
+    EXPECT_TRUE(ShowsCardAt(Card(6), TableauLeft(0), 25));
+    EXPECT_TRUE(ShowsCardAt(Card(15), TableauLeft(1), 5));
+    // No trail where the run was dragged.
+    EXPECT_TRUE(IsGreen(TableauLeft(0) + 81, 200));
+    EXPECT_TRUE(IsGreen(TableauLeft(1) + 35, 130));
+}
+
+TEST_F(BoardViewTest, RefusalsBeepOnceAndLeaveTheBoardAlone) {
+    ClearBoard();
+    SetPile(Game()->m_tableau[0], {7});
+    SetPile(Game()->m_tableau[1], {15, 5}, 1); // Five of hearts will not go on a Seven
+    SetPile(Game()->m_tableau[2], {16, 17, 18}, 3);
+    SetPile(Game()->m_reserve, {40, 41, 42}, 3); // face down: no pile ends with an Ace
+    SetPile(Game()->m_tableau[3], {6}); // the one move left: the Five onto this Six
+    Repaint();
+    ASSERT_FALSE(Game()->IsOver());
+    struct {
+        const char* what;
+        QPoint press;
+    } presses[] = {
+        {"face-down card", {TableauLeft(2) + 30, 10}},
+        {"empty spot inside a band", {TableauLeft(4) + 30, 60}},
+        {"gap between bands", {78, 10}},
+        {"face-down reserve", {560, 60}},
+    };
+    for (auto& p : presses) {
+        const int n = BeepCount();
+        Press(p.press);
+        Release(p.press);
+        EXPECT_EQ(BeepCount(), n + 1) << p.what;
+        EXPECT_EQ(CWnd::GetCapture(), nullptr) << p.what;
+    }
+    // A drop the rules refuse: back home, one beep, nothing selected.
+    const QPoint five(TableauLeft(1) + 30, 60);
+    int n = BeepCount();
+    Move(five);
+    Press(five);
+    Move(QPoint(TableauLeft(0) + 20, 100));
+    EXPECT_EQ(m_pView->CurrentCursor(), IDC_NO);
+    Move(QPoint(79, 100)); // between two bands
+    EXPECT_EQ(m_pView->CurrentCursor(), IDC_NO);
+    Release(QPoint(TableauLeft(0) + 20, 100));
+    EXPECT_EQ(BeepCount(), n + 1);
+    EXPECT_EQ(Game()->m_tableau[1].LastCard(), Card(5));
+    EXPECT_FALSE(Card(5)->m_bSelected);
+    QApplication::processEvents();
+    EXPECT_TRUE(ShowsCardAt(Card(5), TableauLeft(1), 25));
+    EXPECT_TRUE(IsGreen(TableauLeft(0) + 35, 150));
+    // A drop back onto the run's own pile is a move, without a beep.
+    n = BeepCount();
+    Drag(five, five + QPoint(5, 30));
+    EXPECT_EQ(BeepCount(), n);
+    EXPECT_EQ(Game()->m_tableau[1].LastCard(), Card(5));
+    EXPECT_EQ(Game()->m_tableau[1].GetCount(), 2);
+}
+
+TEST_F(BoardViewTest, RunDraggedLeftOfTheWindowWrapsOutOfSight) {
+    const QPoint last(TableauLeft(3) + 30, 125 + 40);
+    Move(last);
+    Press(last);
+    Move(QPoint(-10, 100));
+    Move(QPoint(-12, 100));
+    EXPECT_EQ(Game()->m_ptLast.x, 65536 - 12);
+    EXPECT_EQ(Game()->m_ptLast.y, 100);
+    // Nothing of the run shows on the window while it is off to the side.
+    EXPECT_TRUE(IsGreen(TableauLeft(3) + 35, 210));
+    Release(QPoint(-12, 100));
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_EQ(Game()->m_tableau[3].GetCount(), 7);
+}
+
+TEST_F(BoardViewTest, SixKeysScrollATallBoardAndNoOthers) {
+    // One pile of all 13 spades plus 10 more cards: 23 cards, 561 pixels high.
+    ClearBoard();
+    CPile& p = Game()->m_tableau[0];
+    for (int n = 14; n <= 36; ++n) {
+        Card(n)->m_bFaceUp = TRUE;
+        p.AddTail(Card(n));
+    }
+    Repaint();
+    ASSERT_EQ(m_pView->GetTotalSize().cy, 101 + 20 * 23);
+    const int nMax = m_pView->MaxScrollPosition();
+    ASSERT_GT(nMax, 40);
+    struct {
+        int key;
+        int y;
+    } steps[] = {
+        {Qt::Key_Down, 20},  {Qt::Key_Down, 40},      {Qt::Key_Up, 20},
+        {Qt::Key_End, nMax}, {Qt::Key_Left, nMax},    {Qt::Key_Right, nMax},
+        {Qt::Key_Home, 0},   {Qt::Key_PageDown, nMax}, {Qt::Key_PageUp, 0},
+        {Qt::Key_A, 0},
+    };
+    for (auto& s : steps) {
+        Key(s.key);
+        EXPECT_EQ(m_pView->GetScrollPosition().y, s.y) << s.key;
+    }
+    // Scrolled to the bottom, the board still reads right: the last card sits
+    // at its board place less the scroll position.
+    Key(Qt::Key_End);
+    m_pView->UpdateWindow();
+    CCard* pLast = p.LastCard();
+    EXPECT_TRUE(ShowsCardAt(pLast, 5, pLast->m_y - nMax));
+    // And a press there picks up that card.
+    Press(QPoint(30, pLast->m_y - nMax + 50));
+    EXPECT_TRUE(pLast->m_bSelected);
+    Release(QPoint(30, pLast->m_y - nMax + 50));
+}

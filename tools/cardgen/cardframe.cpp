@@ -1,0 +1,42 @@
+// The blank card every face and back starts from, and its outline.
+#include "cardframe.h"
+
+#include "cards.h"
+#include "platform/cardlib.h"
+
+namespace {
+
+constexpr QRgb kOutline = 0xFF202020;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+} // namespace
+
+bool IsCornerPixel(int x, int y) {
+    const int dx = x < kCardWidth / 2 ? x : kCardWidth - 1 - x;
+    const int dy = y < kCardHeight / 2 ? y : kCardHeight - 1 - y;
+    return dx + dy <= 1;
+}
+
+QImage NewCardImage() {
+    QImage card(kCardWidth, kCardHeight, QImage::Format_ARGB32);
+    card.fill(kWhite);
+    return card;
+}
+
+void FinishOutline(QImage& card) {
+    const int w = card.width(), h = card.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (IsCornerPixel(x, y)) {
+                card.setPixel(x, y, kWhite);
+                continue;
+            }
+            const int dx = x < w / 2 ? x : w - 1 - x;
+            const int dy = y < h / 2 ? y : h - 1 - y;
+            // The edge rows and columns, and the diagonal step that rounds
+            // each corner just inside the cut pixels.
+            if (dx == 0 || dy == 0 || (dx == 1 && dy == 1))
+                card.setPixel(x, y, kOutline);
+        }
+    }
+}

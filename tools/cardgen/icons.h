@@ -1,0 +1,10 @@
+// The program icon at the sizes a desktop asks for.
+#pragma once
+
+#include <QImage>
+
+// Sizes written out as orvane-SIZE.png.
+constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+// The icon at one of kIconSizes, on a transparent background.
+QImage DrawIcon(int nSize);

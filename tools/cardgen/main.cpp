@@ -1,0 +1,128 @@
+// orvane-cardgen: draws the card library, its preview sheets and the icons.
+#include "cards.h"
+#include "icons.h"
+#include "lettering.h"
+#include "platform/cardlib.h"
+#include "sheets.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Library ids: four blocks of 13 faces, then the backs.
+constexpr ESuit kSuitBlocks[4] = {ESuit::Hearts, ESuit::Spades, ESuit::Diamonds, ESuit::Clubs};
+constexpr uint32_t kFirstBackId = 54;
+
+struct COptions {
+    QString cards;
+    QString sheet;
+    QString cascade;
+    QString icons;
+};
+
+void Usage() {
+    std::fprintf(stderr, "usage: orvane-cardgen --cards OUT.dat --sheet SHEET.png "
+                         "--cascade CASCADE.png --icons ICONDIR\n");
+}
+
+bool ParseArgs(int argc, char** argv, COptions& opt) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        const QString value = QString::fromLocal8Bit(argv[++i]);
+        if (arg == "--cards")
+            opt.cards = value;
+        else if (arg == "--sheet")
+            opt.sheet = value;
+        else if (arg == "--cascade")
+            opt.cascade = value;
+        else if (arg == "--icons")
+            opt.icons = value;
+        else
+            return false;
+    }
+    return !opt.cards.isEmpty() || !opt.sheet.isEmpty() || !opt.cascade.isEmpty() ||
+           !opt.icons.isEmpty();
+}
+
+CSurface ToSurface(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    CSurface surface(argb.width(), argb.height());
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            surface.At(x, y) = argb.pixel(x, y) | 0xFF000000u;
+    return surface;
+}
+
+bool WriteLibrary(const QString& path, const std::vector<QImage>& faces,
+                  const std::vector<QImage>& backs) {
+    std::vector<CCardPicture> pictures;
+    for (size_t i = 0; i < faces.size(); ++i)
+        pictures.push_back({uint32_t(i + 1), ToSurface(faces[i])});
+    for (size_t i = 0; i < backs.size(); ++i)
+        pictures.push_back({kFirstBackId + uint32_t(i), ToSurface(backs[i])});
+    const std::vector<uint8_t> data = SerializeCardLibrary(pictures);
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    out.close();
+    return bool(out);
+}
+
+bool WritePng(const QImage& image, const QString& path) {
+    QImageWriter writer(path, "png");
+    return writer.write(image);
+}
+
+bool Fail(const QString& what) {
+    std::fprintf(stderr, "orvane-cardgen: cannot write %s\n", qPrintable(what));
+    return false;
+}
+
+bool Run(const COptions& opt) {
+    std::vector<QImage> faces;
+    for (ESuit suit : kSuitBlocks)
+        for (int rank = 1; rank <= 13; ++rank)
+            faces.push_back(DrawFace(suit, rank));
+    std::vector<QImage> backs;
+    for (int n = 0; n < kBackDesigns; ++n)
+        backs.push_back(DrawBack(n));
+
+    if (!opt.cards.isEmpty() && !WriteLibrary(opt.cards, faces, backs))
+        return Fail(opt.cards);
+    if (!opt.sheet.isEmpty() && !WritePng(ContactSheet(faces, backs), opt.sheet))
+        return Fail(opt.sheet);
+    if (!opt.cascade.isEmpty() && !WritePng(CascadeSheet(faces), opt.cascade))
+        return Fail(opt.cascade);
+    if (!opt.icons.isEmpty()) {
+        if (!QDir().mkpath(opt.icons))
+            return Fail(opt.icons);
+        for (int size : kIconSizes) {
+            const QString path = QDir(opt.icons).filePath(QString("orvane-%1.png").arg(size));
+            if (!WritePng(DrawIcon(size), path))
+                return Fail(path);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    COptions opt;
+    if (!ParseArgs(argc, argv, opt)) {
+        Usage();
+        return 2;
+    }
+    // Fonts need a GUI application, but nothing here needs a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    LoadTypefaces();
+    return Run(opt) ? 0 : 1;
+}

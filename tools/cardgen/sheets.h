@@ -1,0 +1,12 @@
+// Preview pictures of the whole deck, for people rather than the game.
+#pragma once
+
+#include <QImage>
+#include <vector>
+
+// Every picture side by side on the table green: a row of 13 faces per suit
+// (in library order), then a row of the backs.
+QImage ContactSheet(const std::vector<QImage>& faces, const std::vector<QImage>& backs);
+// Each suit dealt Ace to King in a column, each card covering the one before
+// but for its top 20 pixels, as piles look in play.
+QImage CascadeSheet(const std::vector<QImage>& faces);
