@@ -25,9 +25,8 @@ CScrollView::CScrollView() : m_pContainer(new QWidget), m_pBar(new QScrollBar(Qt
 }
 
 CScrollView::~CScrollView() {
-    // The container owns the client widget; hand both back to whoever owns the container.
-    if (!m_pContainer->parent())
-        delete m_pContainer;
+    // The container holds the client widget and the bar; both go with it.
+    delete m_pContainer.data();
 }
 
 int CScrollView::MaxScrollPosition() const {

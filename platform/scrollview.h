@@ -50,7 +50,7 @@ private:
     void ScrollToY(int y);
     void UpdateBar();
 
-    QWidget* m_pContainer;
+    QPointer<QWidget> m_pContainer;
     QScrollBar* m_pBar;
     CSize m_sizeTotal{100, 100};
     int m_nPos = 0;

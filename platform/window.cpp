@@ -123,9 +123,7 @@ CWnd::~CWnd() {
     *m_pAlive = false;
     if (g_pCapture == this)
         g_pCapture = nullptr;
-    // The widget may already be gone with its Qt parent.
-    if (m_pWidget && !m_pWidget->parent())
-        delete m_pWidget;
+    delete m_pWidget.data(); // null when it already went with its Qt parent
 }
 
 void CWnd::InvalidateRect(const RECT* pRect, BOOL bErase) {

@@ -5,6 +5,7 @@
 #include "raster.h"
 #include "types.h"
 
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 #include <memory>
@@ -58,7 +59,7 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    // The widget that shows the client area. Owned by its Qt parent once it has one.
+    // The widget that shows the client area. The window deletes it with itself.
     CSurfaceWidget* Widget() const { return m_pWidget; }
     // The client area's content, in client pixels.
     CSurface& Surface() { return m_surface; }
@@ -108,7 +109,7 @@ private:
     void Resized(int cx, int cy);
     void SchedulePaint();
 
-    CSurfaceWidget* m_pWidget;
+    QPointer<CSurfaceWidget> m_pWidget;
     CSurface m_surface;
     QRegion m_update;
     BOOL m_bErase = FALSE;

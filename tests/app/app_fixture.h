@@ -1,0 +1,47 @@
+// Shared set-up for the shell's tests: a private profile and a running app.
+#pragma once
+
+#include "app/messagebox.h"
+#include "app/orvaneapp.h"
+#include "app/orvframe.h"
+#include "platform/profile.h"
+
+#include <QApplication>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+// Every test gets its own profile folder, so nothing touches a real home.
+class CProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orvane-app-XXXXXX";
+        m_dir = mkdtemp(tmpl);
+        setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    static UINT Stat(const char* key) { return GetProfileInt("Statistics", key, -1); }
+
+    std::string m_dir;
+};
+
+// The whole application, started as main() starts it, shut down at the end.
+class CAppTest : public CProfileTest {
+protected:
+    void SetUp() override {
+        CProfileTest::SetUp();
+        ASSERT_TRUE(theApp.InitInstance());
+        ASSERT_NE(theApp.m_pMainWnd, nullptr);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        SetMessageBoxHook(nullptr);
+        if (theApp.m_pMainWnd || theApp.m_pDoc)
+            theApp.ExitInstance();
+        CProfileTest::TearDown();
+    }
+    COrvFrame* Frame() const { return theApp.m_pMainWnd; }
+    COrvaneDoc* Doc() const { return theApp.m_pDoc; }
+};

@@ -1,0 +1,10 @@
+// Test entry for the application shell: one QApplication for every test.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+    return RUN_ALL_TESTS();
+}

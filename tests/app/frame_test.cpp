@@ -1,0 +1,219 @@
+// The main frame: menus, keys, prompts, the abandon question, shut-down.
+#include "app_fixture.h"
+#include "app/resources.h"
+#include "board/view.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusTipEvent>
+#include <QTextBrowser>
+#include "app/helpwindow.h"
+#include <string>
+#include <vector>
+
+namespace {
+
+class FrameTest : public CAppTest {
+protected:
+    // Answers every question with the given button and counts the questions.
+    void Answer(int nButton) {
+        m_nQuestions = 0;
+        SetMessageBoxHook([this, nButton](const QString& text, const QString& caption, UINT nType) {
+            ++m_nQuestions;
+            m_lastText = text.toStdString();
+            m_lastCaption = caption.toStdString();
+            m_nLastType = nType;
+            return nButton;
+        });
+    }
+    // A board with no move left: every pile empty.
+    void FinishGame() {
+        for (CTableauPile& p : Doc()->GetGame()->m_tableau)
+            p.RemoveAll();
+        Doc()->GetGame()->m_reserve.RemoveAll();
+        ASSERT_TRUE(Doc()->GetGame()->IsOver());
+    }
+    std::string Pane() { return Frame()->m_wndStatusBar.GetPaneText(0).toStdString(); }
+
+    int m_nQuestions = 0;
+    std::string m_lastText, m_lastCaption;
+    UINT m_nLastType = 0;
+};
+
+} // namespace
+
+TEST_F(FrameTest, MenusHoldTheItemsInOrder) {
+    std::vector<std::string> got;
+    for (QAction* pMenuAction : Frame()->menuBar()->actions()) {
+        got.push_back(pMenuAction->text().toStdString());
+        for (QAction* a : pMenuAction->menu()->actions())
+            got.push_back(a->isSeparator() ? "-" : a->text().toStdString() + "=" +
+                                                       std::to_string(a->data().toUInt()));
+    }
+    const std::vector<std::string> want = {
+        "&Game",    "&New\tF2=32775",         "&Statistics...=32774", "-",
+        "E&xit=57665", "&Options",            "&Deck...=32772",       "&Reset Statistics=32773",
+        "&Help",    "&Index=57666",           "&Using Help=57667",    "&How to play=32771",
+        "-",        "&About Orvane...=57664",
+    };
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(FrameTest, OnlyF1ShiftF1AndF2AreBound) {
+    std::vector<std::string> keys;
+    for (QShortcut* s : Frame()->findChildren<QShortcut*>())
+        keys.push_back(s->key().toString().toStdString());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"F1", "F2", "Shift+F1"}));
+    for (QAction* pMenuAction : Frame()->menuBar()->actions())
+        for (QAction* a : pMenuAction->menu()->actions())
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+}
+
+TEST_F(FrameTest, MenuPromptsShowInThePaneAndTheIdlePromptAfterwards) {
+    struct {
+        UINT nId;
+        const char* prompt;
+    } rows[] = {
+        {ID_GAME_NEW, "Start a new game."},
+        {ID_GAME_STATISTICS, "Display game statistics"},
+        {ID_APP_EXIT, "Quit Orvane."},
+        {ID_OPTIONS_DECK, ""},
+        {ID_OPTIONS_RESETSTATISTICS, "Reset game statistics."},
+        {ID_HELP_INDEX, "List Help topics"},
+        {ID_HELP_USING, "Display instructions about how to use help"},
+        {ID_HELP_HOWTOPLAY, ""},
+    };
+    for (auto& r : rows) {
+        QAction* a = Frame()->CommandAction(r.nId);
+        ASSERT_NE(a, nullptr);
+        a->showStatusText(Frame());
+        EXPECT_EQ(Pane(), r.prompt) << r.nId;
+    }
+    QMenu* pGame = Frame()->menuBar()->actions().first()->menu();
+    pGame->popup(QPoint(0, 0));
+    pGame->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(Pane(), "For Help, press F1");
+    // The board's next paint writes the status line over it again.
+    Frame()->GetView()->InvalidateRect(nullptr, FALSE);
+    Frame()->GetView()->UpdateWindow();
+    EXPECT_EQ(Pane().rfind("Game Complete : ", 0), 0u) << Pane();
+}
+
+TEST_F(FrameTest, NewGameAsksOnlyWhileTheGameIsUnfinished) {
+    CGame* pFirst = Doc()->GetGame();
+    ASSERT_FALSE(pFirst->IsOver());
+    Answer(IDNO);
+    QTest::keyClick(Frame()->GetView()->Widget(), Qt::Key_F2);
+    EXPECT_EQ(m_nQuestions, 1);
+    EXPECT_EQ(m_lastText, "Do you wish to abondon this game?");
+    EXPECT_EQ(m_lastCaption, "Abandon Game");
+    EXPECT_EQ(m_nLastType, 36u);
+    EXPECT_EQ(Doc()->GetGame(), pFirst);
+    EXPECT_FALSE(Frame()->GetView()->UpdateRegion().isEmpty()) << "the board is repainted";
+
+    Answer(IDYES);
+    Frame()->OnCommand(ID_GAME_NEW);
+    EXPECT_EQ(m_nQuestions, 1);
+    EXPECT_NE(Doc()->GetGame(), nullptr);
+    EXPECT_EQ(Stat("Lost"), 1u);
+    EXPECT_EQ(Doc()->GetGame()->m_nLost, 1);
+
+    // A finished game gives way at once, and is not counted again.
+    FinishGame();
+    Answer(IDNO);
+    Frame()->OnCommand(ID_GAME_NEW);
+    EXPECT_EQ(m_nQuestions, 0);
+    EXPECT_EQ(Stat("Lost"), 1u);
+    EXPECT_FALSE(Doc()->GetGame()->IsOver());
+}
+
+TEST_F(FrameTest, ClosingAsksAndNoKeepsTheGame) {
+    Answer(IDNO);
+    CGame* pGame = Doc()->GetGame();
+    EXPECT_FALSE(Frame()->close());
+    EXPECT_EQ(m_nQuestions, 1);
+    EXPECT_TRUE(Frame()->isVisible());
+    Frame()->OnCommand(ID_APP_EXIT);
+    EXPECT_EQ(m_nQuestions, 2);
+    EXPECT_EQ(Doc()->GetGame(), pGame);
+}
+
+TEST_F(FrameTest, ShutDownWritesStatisticsAndTheCardBack) {
+    struct {
+        bool bFinished;
+        UINT nLost;
+    } rows[] = {{false, 1}, {true, 0}};
+    for (auto& r : rows) {
+        CProfileTest::TearDown();
+        CProfileTest::SetUp();
+        if (!theApp.m_pMainWnd) {
+            ASSERT_TRUE(theApp.InitInstance());
+        }
+        if (r.bFinished)
+            FinishGame();
+        Answer(IDYES);
+        EXPECT_TRUE(Frame()->close());
+        EXPECT_EQ(m_nQuestions, r.bFinished ? 0 : 1);
+        theApp.ExitInstance();
+        EXPECT_EQ(Stat("Lost"), r.nLost) << r.bFinished;
+        EXPECT_EQ(Stat("Won"), 0u);
+        EXPECT_EQ(GetProfileInt("Options", "Cardback", -1), 54u);
+        m_nQuestions = 0;
+    }
+}
+
+TEST_F(FrameTest, ResetThenQuitLeavesOnlyTheAbandonedGame) {
+    theApp.ExitInstance();
+    WriteProfileInt("Statistics", "Won", 4);
+    WriteProfileInt("Statistics", "Lost", 9);
+    ASSERT_TRUE(theApp.InitInstance());
+    Answer(IDYES);
+    EXPECT_EQ(Doc()->GetGame()->m_nWon, 4);
+    Frame()->OnCommand(ID_OPTIONS_RESETSTATISTICS);
+    EXPECT_EQ(Stat("Won"), 4u) << "a reset reaches the profile only with the game's end";
+    const int nPercent = Doc()->GetGame()->PercentComplete();
+    Frame()->close();
+    theApp.ExitInstance();
+    EXPECT_EQ(Stat("Won"), 0u);
+    EXPECT_EQ(Stat("Lost"), 1u);
+    EXPECT_EQ(Stat("Average"), UINT(nPercent * 100));
+}
+
+TEST_F(FrameTest, HelpRequestsOpenTheirTopics) {
+    struct {
+        UINT nId;
+        const char* page;
+    } rows[] = {
+        {ID_HELP_HOWTOPLAY, "howtoplay.html"},
+        {ID_HELP_INDEX, "index.html"},
+        {ID_HELP, "index.html"},
+        {ID_HELP_USING, "usinghelp.html"},
+    };
+    for (auto& r : rows) {
+        Frame()->OnCommand(r.nId);
+        QTextBrowser* b = CHelpWindow::Instance()->Browser();
+        EXPECT_TRUE(b->source().path().endsWith(r.page)) << b->source().toString().toStdString();
+        EXPECT_FALSE(b->toPlainText().isEmpty()) << r.page;
+    }
+    // Help mode: the next command shows its help instead of running.
+    Frame()->OnCommand(ID_CONTEXT_HELP);
+    EXPECT_TRUE(Frame()->InHelpMode());
+    EXPECT_EQ(Pane(), "Select an object on which to get Help");
+    CGame* pGame = Doc()->GetGame();
+    Answer(IDYES);
+    Frame()->OnCommand(ID_GAME_NEW);
+    EXPECT_FALSE(Frame()->InHelpMode());
+    EXPECT_EQ(Doc()->GetGame(), pGame);
+    EXPECT_EQ(m_nQuestions, 0);
+    EXPECT_TRUE(CHelpWindow::Instance()->Browser()->source().toString().endsWith("#new"));
+    CHelpWindow::Instance()->hide();
+}
+
+TEST_F(FrameTest, CaptionShowsDocumentThenProgram) {
+    EXPECT_EQ(Frame()->windowTitle().toStdString(), "Patience");
+    EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), "Orvane");
+}
