@@ -1,0 +1,181 @@
+"""Reads the board off a screenshot of the game, as a player's eye would.
+
+Cards are told apart by matching what the screen shows against the pictures of
+the card library, so no switch in the program is needed to see its state."""
+
+import struct
+import subprocess
+
+GREEN = (0, 128, 0)
+CARD_W, CARD_H = 71, 96
+STRIP = 18  # the part of a card that a cascade always shows
+SUITS = "HSDC"  # image blocks 1-13, 14-26, 27-39, 40-52
+RANKS = {1: "A", 11: "J", 12: "Q", 13: "K"}
+
+
+def card_name(image):
+    if image is None:
+        return "--"
+    if image > 52:
+        return "##"
+    rank = (image - 1) % 13 + 1
+    return RANKS.get(rank, str(rank)) + SUITS[(image - 1) // 13]
+
+
+def rank_of(image):
+    return (image - 1) % 13 + 1
+
+
+def suit_of(image):
+    return (image - 1) // 13
+
+
+class Image:
+    """An RGB picture with pixel access."""
+
+    def __init__(self, width, height, rgb):
+        self.w, self.h, self.rgb = width, height, rgb
+
+    def at(self, x, y):
+        i = (y * self.w + x) * 3
+        return self.rgb[i], self.rgb[i + 1], self.rgb[i + 2]
+
+    @staticmethod
+    def load(path):
+        ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                             capture_output=True).stdout
+        # P6\n<w> <h>\n255\n<data>
+        parts = ppm.split(b"\n", 3)
+        w, h = (int(v) for v in parts[1].split())
+        return Image(w, h, parts[3])
+
+    def save_crop(self, path, x, y, w, h):
+        data = bytearray()
+        for yy in range(y, y + h):
+            i = (yy * self.w + x) * 3
+            data += self.rgb[i:i + 3 * w]
+        header = b"P6\n%d %d\n255\n" % (w, h)
+        subprocess.run(["convert", "ppm:-", path], input=header + bytes(data), check=True)
+
+
+def load_library(path):
+    """Card pictures by image number, as (r, g, b) rows."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"ORVCARDS", "not a card library"
+    count = struct.unpack_from("<I", data, 12)[0]
+    pictures = {}
+    for i in range(count):
+        pid, w, h, off = struct.unpack_from("<IIII", data, 16 + 16 * i)
+        px = struct.unpack_from("<%dI" % (w * h), data, off)
+        pictures[pid] = [[((v >> 16) & 255, (v >> 8) & 255, v & 255) for v in px[y * w:(y + 1) * w]]
+                         for y in range(min(h, CARD_H))]
+    return pictures
+
+
+def board_origin(shot):
+    """Top-left corner of the board: the first green pixel of the first row that holds a
+    long run of green (the view's background)."""
+    for y in range(shot.h):
+        run = 0
+        for x in range(0, shot.w):
+            if shot.at(x, y) == GREEN:
+                run += 1
+                if run >= 60:
+                    return x - run + 1, y
+            else:
+                run = 0
+    raise RuntimeError("no board on the screen")
+
+
+# Sample points inside the strip, away from the rounded corners.
+SAMPLES = [(x, y) for y in range(2, STRIP, 2) for x in range(3, CARD_W - 3, 3)]
+
+
+def match_strip(shot, pictures, x, y):
+    """The image number whose top strip is shown at (x, y), or None."""
+    if x + CARD_W > shot.w or y + STRIP > shot.h:
+        return None
+    best, best_err = None, None
+    for pid, pic in pictures.items():
+        err = 0
+        for dx, dy in SAMPLES:
+            a, b = shot.at(x + dx, y + dy), pic[dy][dx]
+            err += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
+            if best_err is not None and err >= best_err:
+                break
+        if best_err is None or err < best_err:
+            best, best_err = pid, err
+    # A picture shown as it is matches exactly; allow a little for the screen.
+    return best if best_err <= len(SAMPLES) * 6 else None
+
+
+class Board:
+    """What the screen shows: seven piles and the reserve, each a list of image
+    numbers from first to last (backs as their own numbers)."""
+
+    def __init__(self, shot, pictures, origin=None):
+        self.ox, self.oy = origin or board_origin(shot)
+        self.piles = []
+        for i in range(7):
+            self.piles.append(self._cascade(shot, pictures, 5 + 76 * i, 5))
+        self.reserve = self._cascade(shot, pictures, 542, 50)
+
+    def _cascade(self, shot, pictures, x, y):
+        cards = []
+        while True:
+            pid = match_strip(shot, pictures, self.ox + x, self.oy + y + 20 * len(cards))
+            if pid is None:
+                return cards
+            cards.append(pid)
+
+    def screen_point(self, pile, k, reserve=False):
+        """A point on the visible strip of card k of a pile, in screen pixels."""
+        x = 542 if reserve else 5 + 76 * pile
+        y = 50 if reserve else 5
+        return self.ox + x + 35, self.oy + y + 20 * k + 9
+
+    def pile_point(self, pile):
+        """A point over a pile's last card (or its empty place)."""
+        n = len(self.piles[pile])
+        return self.ox + 5 + 76 * pile + 35, self.oy + 5 + 20 * max(n - 1, 0) + 50
+
+    def text(self):
+        rows = ["%d: %s" % (i, " ".join(card_name(c) for c in p)) for i, p in enumerate(self.piles)]
+        rows.append("R: " + " ".join(card_name(c) for c in self.reserve))
+        return "\n".join(rows)
+
+    def legal_moves(self):
+        """(from pile or 'R', card index, to pile) for every move the rules allow,
+        those that uncover a face-down card first."""
+        moves = []
+        for j, src in enumerate(self.piles):
+            for k, head in enumerate(src):
+                if head > 52:
+                    continue
+                for t, dst in enumerate(self.piles):
+                    if t == j:
+                        continue
+                    if not dst:
+                        ok = rank_of(head) == 13 and k > 0
+                    else:
+                        last = dst[-1]
+                        ok = last <= 52 and suit_of(last) == suit_of(head) and \
+                            rank_of(last) == rank_of(head) + 1
+                    if ok:
+                        uncovers = k > 0 and src[k - 1] > 52
+                        moves.append((0 if uncovers else 1, j, k, t))
+        if self.reserve and self.reserve[0] <= 52:
+            for k in range(len(self.reserve)):
+                for t, dst in enumerate(self.piles):
+                    if dst and dst[-1] <= 52 and rank_of(dst[-1]) == 1:
+                        moves.append((2, "R", k, t))
+        moves.sort(key=lambda m: m[0])
+        return [m[1:] for m in moves]
+
+
+if __name__ == "__main__":
+    import sys
+    board = Board(Image.load(sys.argv[1]), load_library(sys.argv[2]))
+    print(board.text())
+    print("moves:", board.legal_moves())

@@ -1,0 +1,113 @@
+"""A whole session as a player: start, read the deal, play legal moves found on
+the screen, F2 with the question answered, quit with Alt+F4, start again and
+find the statistics and the card back carried over."""
+
+import sys
+
+import eye
+import player
+
+
+def check(cond, what):
+    if not cond:
+        raise AssertionError(what)
+    print("ok:", what)
+
+
+def main(binary, library, artifacts):
+    desk = player.Desktop(artifacts)
+    try:
+        # Arguments, Qt's own among them, change nothing.
+        game = player.Game(desk, binary, library, args=["-style", "windows", "-platform", "minimal",
+                                                       "--bogus", "file.txt"])
+        game.start()
+        board = game.board("deal")
+        print(board.text())
+        check(all(len(p) == 7 for p in board.piles), "seven piles of seven cards")
+        check(all(board.piles[i][:4] == [board.piles[i][0]] * 4 and board.piles[i][0] > 52
+                  for i in range(3)), "the three left piles start with four backs")
+        check(all(c <= 52 for i in range(3) for c in board.piles[i][4:]) and
+              all(c <= 52 for p in board.piles[3:] for c in p), "every other card face up")
+        check(len(board.reserve) == 3, "a reserve of three cards")
+        seen = [c for p in board.piles for c in p if c <= 52]
+        check(len(seen) == len(set(seen)), "no card shows twice")
+
+        moves_made, game_over = 0, False
+        for _ in range(60):
+            moves = board.legal_moves()
+            if not moves:
+                game_over = True
+                break
+            move = moves[0]
+            src, k, dst = move
+            before = board
+            run = game.play_move(board, move)
+            board = game.board("move%02d" % moves_made)
+            moves_made += 1
+            check(board.piles[dst][-len(run):] == run,
+                  "move %d: %s landed on pile %d" % (moves_made, eye.card_name(run[0]), dst))
+            if src != "R":
+                check(len(board.piles[src]) == k, "move %d: the run left pile %d" % (moves_made, src))
+                if k > 0 and before.piles[src][k - 1] > 52:
+                    check(board.piles[src][-1] <= 52, "move %d: the exposed card turned" % moves_made)
+            total = sum(len(p) for p in board.piles) + len(board.reserve)
+            check(total == 52, "move %d: all 52 cards are on the board" % moves_made)
+        print("moves made:", moves_made, "game over:", game_over)
+
+        # A refused drop: a card onto a pile that does not take it goes back.
+        before = board
+        wrong = None
+        for j, p in enumerate(board.piles):
+            for t, q in enumerate(board.piles):
+                if j != t and p and q and p[-1] <= 52 and q[-1] <= 52 and \
+                        not (eye.suit_of(q[-1]) == eye.suit_of(p[-1]) and
+                             eye.rank_of(q[-1]) == eye.rank_of(p[-1]) + 1):
+                    wrong = (j, len(p) - 1, t)
+                    break
+            if wrong:
+                break
+        if wrong and not game_over:
+            game.play_move(board, wrong)
+            board = game.board("refused")
+            check(board.piles == before.piles, "a refused drop puts the card back")
+
+        # F2: the question while the game is unfinished, then a fresh deal.
+        desk.key("F2")
+        asked = desk.find_window("Abandon Game", timeout=3)
+        check(bool(asked) != game_over, "F2 asks only while the game is unfinished")
+        if asked:
+            desk.screenshot("abandon-question")
+            desk.key("Return")
+            check(desk.gone("Abandon Game"), "the question closes on Yes")
+        board = game.board("new-deal")
+        check(all(len(p) == 7 for p in board.piles), "F2 dealt a new game")
+        lost = 1
+
+        # Alt+F4: the same question; Yes quits and the profile holds the counts.
+        desk.key("alt+F4")
+        check(desk.find_window("Abandon Game", timeout=3) is not None, "Alt+F4 asks too")
+        desk.key("Return")
+        check(game.wait_exit() == 0, "the program ends cleanly")
+        lost += 1
+        prof = game.profile()
+        print("profile:", prof)
+        check(int(prof["Statistics"]["Lost"]) == lost, "Lost counts the abandoned games")
+        check(int(prof["Statistics"]["Won"]) == 0, "no game won")
+        check(int(prof["Options"]["Cardback"]) == 54, "the card back is written at exit")
+
+        # Started again over the same profile: the counts carry over.
+        again = player.Game(desk, binary, library, home=game.home)
+        again.start()
+        board = again.board("restart")
+        check(board.piles[0][0] == 54, "the face-down cards show back 54")
+        desk.key("alt+F4")
+        desk.find_window("Abandon Game", timeout=3)
+        desk.key("Return")
+        check(again.wait_exit() == 0, "the second run ends cleanly")
+        check(int(again.profile()["Statistics"]["Lost"]) == lost + 1, "statistics carried over")
+    finally:
+        desk.close()
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:4])

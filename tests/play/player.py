@@ -1,0 +1,162 @@
+"""Plays the real game as a person would: a real X display, real input events
+from xdotool, screenshots read back with the card pictures."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import eye
+
+
+class Desktop:
+    """An X server with a window manager, torn down at the end."""
+
+    def __init__(self, artifacts):
+        self.artifacts = artifacts
+        os.makedirs(artifacts, exist_ok=True)
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp"], pass_fds=(w,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(r)
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.wm = None
+        if shutil.which("openbox"):
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+        self.shots = 0
+
+    def close(self):
+        for p in (self.wm, self.xvfb):
+            if p:
+                p.terminate()
+                p.wait(timeout=10)
+
+    def xdo(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True,
+                              capture_output=True, text=True).stdout
+
+    def find_window(self, name, timeout=10):
+        """The id of a visible window whose title contains name, or None."""
+        end = time.time() + timeout
+        while time.time() < end:
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                               env=self.env, capture_output=True, text=True)
+            ids = r.stdout.split()
+            if ids:
+                return ids[-1]
+            time.sleep(0.1)
+        return None
+
+    def gone(self, name, timeout=5):
+        end = time.time() + timeout
+        while time.time() < end:
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                               env=self.env, capture_output=True, text=True)
+            if not r.stdout.split():
+                return True
+            time.sleep(0.1)
+        return False
+
+    def screenshot(self, label):
+        self.shots += 1
+        path = os.path.join(self.artifacts, "%02d-%s.png" % (self.shots, label))
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        return path
+
+    def settled_screenshot(self, label):
+        """A screenshot once the screen has stopped changing."""
+        time.sleep(0.15)
+        last = None
+        for _ in range(20):
+            path = self.screenshot(label)
+            with open(path, "rb") as f:
+                data = f.read()
+            if data == last:
+                return path
+            last = data
+            time.sleep(0.1)
+        return path
+
+    def drag(self, start, end, steps=6):
+        (x0, y0), (x1, y1) = start, end
+        self.xdo("mousemove", x0, y0)
+        time.sleep(0.05)
+        self.xdo("mousedown", 1)
+        for i in range(1, steps + 1):
+            self.xdo("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            time.sleep(0.02)
+        self.xdo("mousemove", x1 + 1, y1)
+        time.sleep(0.05)
+        self.xdo("mouseup", 1)
+        time.sleep(0.1)
+
+    def key(self, *keys):
+        for k in keys:
+            self.xdo("key", k)
+            time.sleep(0.15)
+
+
+class Game:
+    """The orvane program with a profile of its own."""
+
+    def __init__(self, desktop, binary, library, home=None, args=()):
+        self.desktop, self.binary, self.library = desktop, binary, library
+        self.home = home or tempfile.mkdtemp(prefix="orvane-play-")
+        self.pictures = eye.load_library(library)
+        self.args = list(args)
+        self.proc = None
+
+    def start(self):
+        env = dict(self.desktop.env, XDG_CONFIG_HOME=self.home)
+        self.log = open(os.path.join(self.desktop.artifacts, "orvane.log"), "a")
+        self.proc = subprocess.Popen([self.binary, *self.args], env=env, stdout=self.log,
+                                     stderr=self.log)
+        self.window = self.desktop.find_window("Patience")
+        if not self.window:
+            raise AssertionError("the game window did not appear")
+        self.desktop.xdo("windowactivate", "--sync", self.window)
+        time.sleep(0.3)
+
+    def board(self, label):
+        path = self.desktop.settled_screenshot(label)
+        return eye.Board(eye.Image.load(path), self.pictures)
+
+    def wait_exit(self, timeout=10):
+        return self.proc.wait(timeout=timeout)
+
+    def profile(self):
+        """The profile as {section: {key: value}}."""
+        values, section = {}, None
+        path = os.path.join(self.home, "orvane", "orvane.ini")
+        with open(path) as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith("[") and line.endswith("]"):
+                    section = values.setdefault(line[1:-1], {})
+                elif "=" in line and section is not None:
+                    k, v = line.split("=", 1)
+                    section.setdefault(k.strip(), v.strip())
+        return values
+
+    def play_move(self, board, move):
+        """Drags the run of a move; returns the run's cards."""
+        src, k, dst = move
+        if src == "R":
+            start, run = board.screen_point(0, k, reserve=True), [board.reserve[k]]
+        else:
+            start, run = board.screen_point(src, k), board.piles[src][k:]
+        self.desktop.drag(start, board.pile_point(dst))
+        return run
