@@ -39,3 +39,9 @@ void COrvaneApp::WinHelp(DWORD dwData, UINT nCmd) {
 void COrvaneApp::OnFrameClosing() {
     QApplication::quit();
 }
+
+void COrvaneApp::EndSession() {
+    if (m_pMainWnd)
+        m_pMainWnd->CloseConfirmed();
+    QApplication::quit();
+}

@@ -17,6 +17,8 @@ public:
     void WinHelp(DWORD dwData, UINT nCmd);
     // The frame agreed to close: the run ends.
     void OnFrameClosing();
+    // The session or a signal ends the run: no question, the game is settled as on a close.
+    void EndSession();
 
     COrvFrame* m_pMainWnd = nullptr;
     COrvaneDoc* m_pDoc = nullptr;

@@ -137,12 +137,18 @@ void COrvFrame::OnOptionsResetStatistics() {
 }
 
 void COrvFrame::OnClose() {
-    if (!m_pDoc->GetGame()->IsOver() &&
+    if (!m_bCloseConfirmed && !m_pDoc->GetGame()->IsOver() &&
         MessageBox(this, QString::fromLatin1(kAbandonText), QString::fromLatin1(kAbandonCaption),
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    m_bCloseConfirmed = true;
     CFrameWnd::OnClose();
     theApp.OnFrameClosing();
+}
+
+void COrvFrame::CloseConfirmed() {
+    m_bCloseConfirmed = true;
+    close();
 }
 
 void COrvFrame::OnHelpHowToPlay() {

@@ -30,6 +30,8 @@ public:
     // Every help request passes here; it opens the topic for the context.
     virtual void WinHelp(DWORD dwData, UINT nCmd);
     bool InHelpMode() const { return m_bHelpMode; }
+    // Ends the run without the question, as when the session or a signal ends it.
+    void CloseConfirmed();
 
 protected:
     int OnCreate() override;
@@ -44,6 +46,7 @@ private:
     COrvaneView* m_pView = nullptr;
     QHash<UINT, QAction*> m_actions;
     bool m_bHelpMode = false;
+    bool m_bCloseConfirmed = false;
 };
 
 // Help contexts: the topics a help request can reach.
