@@ -127,8 +127,18 @@ class Game:
         self.window = self.desktop.find_window("Patience")
         if not self.window:
             raise AssertionError("the game window did not appear")
+        # Tall enough that the longest pile a game can build stays in view.
+        self.desktop.xdo("windowmove", "--sync", self.window, 0, 0)
+        self.desktop.xdo("windowsize", "--sync", self.window, 700, 720)
         self.desktop.xdo("windowactivate", "--sync", self.window)
         time.sleep(0.3)
+
+    def window_screenshot(self, name):
+        """The game window alone, title bar and all (for the README and the help)."""
+        path = os.path.join(self.desktop.artifacts, name)
+        subprocess.run(["import", "-frame", "-window", self.window, path], env=self.desktop.env,
+                       check=True)
+        return path
 
     def board(self, label):
         path = self.desktop.settled_screenshot(label)

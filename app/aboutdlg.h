@@ -1,0 +1,12 @@
+// The About Orvane box: name, version and a short notice.
+#pragma once
+
+#include "dialogunits.h"
+
+constexpr int IDD_ABOUTBOX = 100;
+
+class CAboutDlg : public CDialog {
+    Q_OBJECT
+public:
+    CAboutDlg();
+};
