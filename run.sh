@@ -9,7 +9,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-dejavu-extra
-    xvfb xdotool imagemagick openbox python3
+    xvfb xdotool x11-utils imagemagick openbox python3
     desktop-file-utils appstream
     clang libclang-rt-14-dev clang-format
 )

@@ -79,7 +79,6 @@ int main(int argc, char** argv) {
     char* args[] = {argc > 0 ? argv[0] : const_cast<char*>("orvane"), nullptr};
     QApplication app(nArgs, args);
     QApplication::setApplicationName(QStringLiteral("orvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.2"));
     QApplication::setDesktopFileName(QStringLiteral("orvane"));
     QApplication::setQuitOnLastWindowClosed(false);

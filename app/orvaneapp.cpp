@@ -13,7 +13,6 @@ BOOL COrvaneApp::InitInstance() {
     m_pDoc = new COrvaneDoc;
     m_pDoc->OnNewDocument();
     m_pMainWnd = new COrvFrame(m_pDoc);
-    m_pMainWnd->setWindowTitle(m_pDoc->GetTitle());
     if (!m_pMainWnd->Create()) {
         delete m_pMainWnd;
         m_pMainWnd = nullptr;

@@ -19,7 +19,7 @@ const char* const kAbandonCaption = "Abandon Game";
 } // namespace
 
 COrvFrame::COrvFrame(COrvaneDoc* pDoc) : m_pDoc(pDoc) {
-    setWindowTitle(pDoc->GetTitle());
+    UpdateTitle();
     SetIdlePrompt(LoadString(AFX_IDS_IDLEMESSAGE));
     BuildMenus();
     for (const CAccelerator& a : Accelerators()) {
@@ -35,6 +35,13 @@ COrvFrame::~COrvFrame() {
     // The view's widgets belong to this window and go with it; the view object
     // itself is ours.
     delete m_pView;
+}
+
+void COrvFrame::UpdateTitle() {
+    // Document first, then the program, the way Linux desktops name windows.
+    // Composed here rather than by Qt, which would add the program's name to
+    // every dialog's caption too.
+    setWindowTitle(m_pDoc->GetTitle() + QStringLiteral(" \u2014 ") + LoadString(AFX_IDS_APP_TITLE));
 }
 
 void COrvFrame::BuildMenus() {

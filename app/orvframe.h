@@ -39,6 +39,7 @@ protected:
 
 private:
     void BuildMenus();
+    void UpdateTitle();
     void EnterHelpMode();
     void LeaveHelpMode();
 

@@ -5,6 +5,5 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
     return RUN_ALL_TESTS();
 }

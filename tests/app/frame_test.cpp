@@ -1,15 +1,15 @@
 // The main frame: menus, keys, prompts, the abandon question, shut-down.
-#include "app_fixture.h"
 #include "app/resources.h"
+#include "app_fixture.h"
 #include "board/view.h"
 
+#include "app/helpwindow.h"
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusTipEvent>
 #include <QTextBrowser>
-#include "app/helpwindow.h"
 #include <string>
 #include <vector>
 
@@ -49,14 +49,25 @@ TEST_F(FrameTest, MenusHoldTheItemsInOrder) {
     for (QAction* pMenuAction : Frame()->menuBar()->actions()) {
         got.push_back(pMenuAction->text().toStdString());
         for (QAction* a : pMenuAction->menu()->actions())
-            got.push_back(a->isSeparator() ? "-" : a->text().toStdString() + "=" +
-                                                       std::to_string(a->data().toUInt()));
+            got.push_back(a->isSeparator()
+                              ? "-"
+                              : a->text().toStdString() + "=" + std::to_string(a->data().toUInt()));
     }
     const std::vector<std::string> want = {
-        "&Game",    "&New\tF2=32775",         "&Statistics...=32774", "-",
-        "E&xit=57665", "&Options",            "&Deck...=32772",       "&Reset Statistics=32773",
-        "&Help",    "&Index=57666",           "&Using Help=57667",    "&How to play=32771",
-        "-",        "&About Orvane...=57664",
+        "&Game",
+        "&New\tF2=32775",
+        "&Statistics...=32774",
+        "-",
+        "E&xit=57665",
+        "&Options",
+        "&Deck...=32772",
+        "&Reset Statistics=32773",
+        "&Help",
+        "&Index=57666",
+        "&Using Help=57667",
+        "&How to play=32771",
+        "-",
+        "&About Orvane...=57664",
     };
     EXPECT_EQ(got, want);
 }
@@ -214,6 +225,5 @@ TEST_F(FrameTest, HelpRequestsOpenTheirTopics) {
 }
 
 TEST_F(FrameTest, CaptionShowsDocumentThenProgram) {
-    EXPECT_EQ(Frame()->windowTitle().toStdString(), "Patience");
-    EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), "Orvane");
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Patience \u2014 Orvane"));
 }
