@@ -31,7 +31,6 @@ def main(binary, library, artifacts):
         check(len(board.reserve) == 3, "a reserve of three cards")
         seen = [c for p in board.piles for c in p if c <= 52]
         check(len(seen) == len(set(seen)), "no card shows twice")
-        game.window_screenshot("window-deal.png")
 
         moves_made, game_over = 0, False
         for _ in range(60):

@@ -127,6 +127,9 @@ class Game:
         self.window = self.desktop.find_window("Patience")
         if not self.window:
             raise AssertionError("the game window did not appear")
+        # The window as it first opens, for the README and the help.
+        time.sleep(0.5)
+        self.window_screenshot("window-start.png")
         # Tall enough that the longest pile a game can build stays in view.
         self.desktop.xdo("windowmove", "--sync", self.window, 0, 0)
         self.desktop.xdo("windowsize", "--sync", self.window, 700, 720)
