@@ -63,7 +63,7 @@ CHelpWindow::CHelpWindow() : m_pBrowser(new QTextBrowser) {
     connect(pBack, &QPushButton::clicked, m_pBrowser, &QTextBrowser::backward);
     connect(m_pBrowser, &QTextBrowser::backwardAvailable, pBack, &QPushButton::setEnabled);
     pBack->setEnabled(false);
-    resize(560, 600);
+    resize(700, 640);
 }
 
 void CHelpWindow::Open(const QUrl& url) {
