@@ -2,6 +2,7 @@
 #include "orvaneapp.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <csignal>
@@ -14,13 +15,22 @@
 namespace {
 
 // Qt ends the process on a fatal message (no display, no platform plugin);
-// say so in one clear line and leave with an error instead of a crash.
+// say so in one clear line and leave with an error instead of a crash. What Qt
+// says before the application exists is held back: only its first line,
+// usually the cause, goes into that one line.
+bool g_bStarted = false;
+QString g_firstWarning;
+
 void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& msg) {
     if (type != QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(msg));
+        if (g_bStarted)
+            std::fprintf(stderr, "%s\n", qPrintable(msg));
+        else if (g_firstWarning.isEmpty())
+            g_firstWarning = msg.section('\n', 0, 0);
         return;
     }
-    std::fprintf(stderr, "orvane: cannot start: %s\n", qPrintable(msg.section('\n', 0, 0)));
+    const QString cause = g_firstWarning.isEmpty() ? msg.section('\n', 0, 0) : g_firstWarning;
+    std::fprintf(stderr, "orvane: cannot start: %s\n", qPrintable(cause));
     std::_Exit(1);
 }
 
@@ -78,10 +88,17 @@ int main(int argc, char** argv) {
     int nArgs = 1;
     char* args[] = {argc > 0 ? argv[0] : const_cast<char*>("orvane"), nullptr};
     QApplication app(nArgs, args);
+    g_bStarted = true;
+    if (!g_firstWarning.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(g_firstWarning));
     QApplication::setApplicationName(QStringLiteral("orvane"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.2"));
     QApplication::setDesktopFileName(QStringLiteral("orvane"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/orvane-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/orvane-32.png"), QSize(32, 32));
+    QApplication::setWindowIcon(icon);
     CatchTerminationSignals(&app);
     // The desktop session ending closes the game as a confirmed close does.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

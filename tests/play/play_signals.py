@@ -21,7 +21,21 @@ def run_once(binary, sig):
     return rc, text
 
 
+def no_display(binary):
+    """No display at all, or one that is not there: one clear line, no crash."""
+    base = {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    for extra in ({}, {"DISPLAY": ":8765"}):
+        r = subprocess.run([binary], env=dict(base, **extra), capture_output=True, text=True,
+                           timeout=20)
+        lines = r.stderr.strip().splitlines()
+        assert r.returncode == 1, "exit code %d with %r" % (r.returncode, extra)
+        assert len(lines) == 1 and "display" in lines[0], "unclear message: %r" % r.stderr
+        print("ok: without a display:", lines[0])
+
+
 def main(binary):
+    no_display(binary)
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         rc, text = run_once(binary, sig)
         name = signal.Signals(sig).name
