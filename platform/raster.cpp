@@ -36,17 +36,36 @@ void DeleteObject(HBITMAP h) {
     delete h;
 }
 
+namespace {
+
+// The default picture of every memory context, shared as the desktop's stock
+// bitmap is, so that making a context (once per card drawn) allocates nothing.
+CSurface* StockBitmap() {
+    static CSurface s_stock(1, 1, RGB(255, 255, 255));
+    return &s_stock;
+}
+
+} // namespace
+
 BOOL CDC::CreateCompatibleDC(CDC*) {
-    m_default = CSurface(1, 1, RGB(255, 255, 255));
-    m_pSurface = &m_default;
+    m_pSurface = StockBitmap();
     m_bMemory = true;
     return TRUE;
 }
 
 HBITMAP CDC::SelectObject(HBITMAP hBitmap) {
-    HBITMAP old = (m_pSurface == &m_default) ? nullptr : m_pSurface;
-    m_pSurface = hBitmap ? hBitmap : &m_default;
+    HBITMAP old = (m_pSurface == StockBitmap()) ? nullptr : m_pSurface;
+    m_pSurface = hBitmap ? hBitmap : StockBitmap();
     return old;
+}
+
+bool CDC::InClip(int x, int y) const {
+    if (m_clip.empty())
+        return true;
+    for (const RECT& c : m_clip)
+        if (x >= c.left && x < c.right && y >= c.top && y < c.bottom)
+            return true;
+    return false;
 }
 
 CPoint CDC::SetViewportOrg(int x, int y) {
@@ -75,18 +94,23 @@ template <class F> void CDC::ForEachVisible(RECT dev, F f) {
 COLORREF CDC::GetPixel(int x, int y) const {
     x += m_org.x;
     y += m_org.y;
-    if (!m_pSurface || !m_pSurface->Contains(x, y))
+    const CSurface* pFrom = m_pSurface;
+    if (m_pReadThrough && !InClip(x, y))
+        pFrom = m_pReadThrough;
+    if (!pFrom || !pFrom->Contains(x, y))
         return 0xFFFFFFFFu;
-    return m_pSurface->At(x, y);
+    return pFrom->At(x, y);
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
     x += m_org.x;
     y += m_org.y;
-    ForEachVisible(RECT{x, y, x + 1, y + 1}, [&](int, int, int, int) {
+    // Card corners are written twelve at a time into a card's picture: keep
+    // that path free of the clip walk.
+    if (m_pSurface && m_pSurface->Contains(x, y) && InClip(x, y)) {
         m_pSurface->At(x, y) = c;
         m_pSurface->MarkWritten(x, y, x + 1, y + 1);
-    });
+    }
     return c;
 }
 
@@ -117,8 +141,12 @@ void CDC::FillSolidRect(const RECT* rc, COLORREF c) {
     RECT dev{rc->left + m_org.x, rc->top + m_org.y, rc->right + m_org.x, rc->bottom + m_org.y};
     CSurface* dst = m_pSurface;
     ForEachVisible(dev, [&](int l, int t, int r, int b) {
-        for (int row = t; row < b; ++row)
-            std::fill(dst->Ptr(l, row), dst->Ptr(l, row) + (r - l), c);
+        // One row by hand, the others copied from it: a block copy is several
+        // times faster than a pixel loop.
+        uint32_t* pFirst = dst->Ptr(l, t);
+        std::fill(pFirst, pFirst + (r - l), c);
+        for (int row = t + 1; row < b; ++row)
+            std::memcpy(dst->Ptr(l, row), pFirst, size_t(r - l) * sizeof(uint32_t));
         dst->MarkWritten(l, t, r, b);
     });
 }

@@ -56,8 +56,8 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
-    // A memory context compatible with the screen: it draws on its default
-    // 1 x 1 surface until a bitmap is selected into it.
+    // A memory context compatible with the screen: it draws on the shared
+    // 1 x 1 stock surface until a bitmap is selected into it.
     BOOL CreateCompatibleDC(CDC* pRef);
     // Selects a bitmap into a memory context; returns the one selected before
     // (null for the default surface). Selecting null selects the default.
@@ -67,6 +67,10 @@ public:
     CPoint GetViewportOrg() const { return m_org; }
     // Limits drawing to these device rectangles; an empty list means no limit.
     void SetClipRects(std::vector<RECT> rects) { m_clip = std::move(rects); }
+    const std::vector<RECT>& ClipRects() const { return m_clip; }
+    // A context drawing into a back buffer reads the pixels outside its clip
+    // from the surface on screen, which the buffer does not hold.
+    void SetReadThrough(const CSurface* pShown) { m_pReadThrough = pShown; }
 
     COLORREF GetPixel(int x, int y) const;
     COLORREF SetPixel(int x, int y, COLORREF c);
@@ -85,8 +89,10 @@ private:
     // lies on the surface and inside the clip.
     template <class F> void ForEachVisible(RECT dev, F f);
 
+    bool InClip(int x, int y) const;
+
     CSurface* m_pSurface = nullptr;
-    CSurface m_default;
+    const CSurface* m_pReadThrough = nullptr;
     bool m_bMemory = false;
     CPoint m_org;
     std::vector<RECT> m_clip;

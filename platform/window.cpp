@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -129,15 +130,42 @@ CWnd::~CWnd() {
 void CWnd::InvalidateRect(const RECT* pRect, BOOL bErase) {
     const QRect client(0, 0, ClientWidth(), ClientHeight());
     const QRect r = pRect ? ToQRect(*pRect).intersected(client) : client;
-    if (!r.isEmpty())
-        m_update += r;
+    if (!r.isEmpty()) {
+        if (m_pending.isEmpty()) {
+            m_pending = r;
+        } else if (!m_pending.contains(r)) {
+            // The next card of a cascade: same column, touching or overlapping.
+            const bool bSameColumn =
+                r.left() == m_pending.left() && r.right() == m_pending.right() &&
+                r.top() <= m_pending.bottom() + 1 && r.bottom() + 1 >= m_pending.top();
+            if (bSameColumn) {
+                m_pending = m_pending.united(r);
+            } else {
+                m_update += m_pending;
+                m_pending = r;
+            }
+        }
+    }
     if (bErase)
         m_bErase = TRUE;
-    if (!m_update.isEmpty())
+    if (!m_pending.isEmpty() || !m_update.isEmpty())
         SchedulePaint();
 }
 
+void CWnd::FlushPending() const {
+    if (m_pending.isEmpty())
+        return;
+    m_update += m_pending;
+    m_pending = QRect();
+}
+
+void CWnd::FinishPaintBuffer() {
+    if (m_pPainting)
+        m_pPainting->Finish();
+}
+
 BOOL CWnd::GetUpdateRect(RECT* pRect, BOOL) const {
+    FlushPending();
     const QRect b = m_update.boundingRect();
     if (b.isEmpty()) {
         SetRectEmpty(pRect);
@@ -163,6 +191,7 @@ void CWnd::SchedulePaint() {
 }
 
 void CWnd::UpdateWindow() {
+    FlushPending();
     if (m_update.isEmpty())
         return;
     OnPaint();
@@ -170,6 +199,7 @@ void CWnd::UpdateWindow() {
 }
 
 CDC* CWnd::GetDC() {
+    FinishPaintBuffer();
     return new CDC(&m_surface);
 }
 
@@ -224,6 +254,8 @@ void CWnd::OnMouseWheel(int) {}
 void CWnd::Resized(int cx, int cy) {
     if (cx == ClientWidth() && cy == ClientHeight())
         return;
+    FinishPaintBuffer();
+    FlushPending();
     m_surface.Resize(cx, cy, RGB(255, 255, 255));
     m_update &= QRect(0, 0, cx, cy);
     // A resized window is redrawn whole, background first.
@@ -235,6 +267,8 @@ void CWnd::ScrollWindow(int dy) {
     const int w = ClientWidth(), h = ClientHeight();
     if (dy == 0 || w == 0 || h == 0)
         return;
+    FinishPaintBuffer();
+    FlushPending();
     if (std::abs(dy) < h) {
         uint32_t* bits = m_surface.Bits();
         const size_t row = size_t(w);
@@ -251,16 +285,61 @@ void CWnd::ScrollWindow(int dy) {
     InvalidateRect(&strip, TRUE);
 }
 
-CPaintDC::CPaintDC(CWnd* pWnd) : CDC(&pWnd->m_surface) {
+CPaintDC::CPaintDC(CWnd* pWnd) : CDC(&pWnd->m_back), m_pWnd(pWnd) {
+    pWnd->FinishPaintBuffer();
+    pWnd->FlushPending();
+    CSurface& shown = pWnd->m_surface;
+    CSurface& back = pWnd->m_back;
+    if (back.Width() != shown.Width() || back.Height() != shown.Height())
+        back = CSurface(shown.Width(), shown.Height());
     std::vector<RECT> clip;
-    for (const QRect& r : pWnd->m_update)
+    const bool bWillErase = pWnd->m_bErase;
+    for (const QRect& r : pWnd->m_update) {
         clip.push_back(RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+        // The buffer starts as the window looks, unless the erase covers it all.
+        if (bWillErase)
+            continue;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(back.Ptr(r.left(), y), shown.Ptr(r.left(), y),
+                        size_t(r.width()) * sizeof(uint32_t));
+    }
+    SetRectEmpty(&back.m_rcDirty);
     if (clip.empty())
         clip.push_back(RECT{0, 0, 0, 0});
     SetClipRects(std::move(clip));
+    // Card corners may lie outside the clip, where only the window is right.
+    SetReadThrough(&shown);
+    pWnd->m_pPainting = this;
     const BOOL bErase = pWnd->m_bErase;
     pWnd->m_update = QRegion();
     pWnd->m_bErase = FALSE;
     if (bErase)
         pWnd->OnEraseBkgnd(this);
+}
+
+CPaintDC::~CPaintDC() {
+    Finish();
+}
+
+void CPaintDC::Finish() {
+    if (!m_bBuffered)
+        return;
+    m_bBuffered = false;
+    CSurface& shown = m_pWnd->m_surface;
+    CSurface& back = m_pWnd->m_back;
+    const RECT drawn = back.m_rcDirty;
+    for (const RECT& c : ClipRects()) {
+        RECT part;
+        if (!IntersectRect(&part, &c, &drawn))
+            continue;
+        for (int y = part.top; y < part.bottom; ++y)
+            std::memcpy(shown.Ptr(part.left, y), back.Ptr(part.left, y),
+                        size_t(part.right - part.left) * sizeof(uint32_t));
+        shown.MarkWritten(part.left, part.top, part.right, part.bottom);
+    }
+    SetRectEmpty(&back.m_rcDirty);
+    SelectObject(&shown);
+    SetReadThrough(nullptr);
+    if (m_pWnd->m_pPainting == this)
+        m_pWnd->m_pPainting = nullptr;
 }

@@ -71,7 +71,10 @@ public:
     void InvalidateRect(const RECT* pRect, BOOL bErase);
     // The bounding rectangle of the update region; false when it is empty.
     BOOL GetUpdateRect(RECT* pRect, BOOL bErase = FALSE) const;
-    const QRegion& UpdateRegion() const { return m_update; }
+    const QRegion& UpdateRegion() const {
+        FlushPending();
+        return m_update;
+    }
     // Paints the update region now: erase where asked, then OnPaint.
     void UpdateWindow();
     // A context that draws straight into the window, outside any paint.
@@ -108,10 +111,22 @@ private:
     friend class CSurfaceWidget;
     void Resized(int cx, int cy);
     void SchedulePaint();
+    // Moves the pending rectangle into the update region.
+    void FlushPending() const;
+    // Puts what a paint in progress drew so far on the surface, before
+    // anything else reads or moves the surface.
+    void FinishPaintBuffer();
 
     QPointer<CSurfaceWidget> m_pWidget;
     CSurface m_surface;
-    QRegion m_update;
+    // A paint draws here first and the window surface takes each changed
+    // pixel once, instead of the background and every card over it.
+    CSurface m_back;
+    class CPaintDC* m_pPainting = nullptr;
+    mutable QRegion m_update;
+    // Invalidations come as runs of card rectangles in one column; they are
+    // merged here, and the region sees one rectangle per column, not each card.
+    mutable QRect m_pending;
     BOOL m_bErase = FALSE;
     bool m_bPaintQueued = false;
     UINT m_nCursor = IDC_ARROW;
@@ -119,8 +134,19 @@ private:
 };
 
 // The context of one paint: it erases the update region if erasing was asked
-// for, validates it, and clips all drawing to it.
+// for, validates it, and clips all drawing to it. It draws into the window's
+// back buffer, and the window shows the result when the paint ends.
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC();
+    CPaintDC(const CPaintDC&) = delete;
+    CPaintDC& operator=(const CPaintDC&) = delete;
+
+    // Copies what was drawn to the window; later drawing goes there directly.
+    void Finish();
+
+private:
+    CWnd* m_pWnd;
+    bool m_bBuffered = true;
 };

@@ -240,7 +240,7 @@ TEST_F(BoardViewTest, RefusalsBeepOnceAndLeaveTheBoardAlone) {
     SetPile(Game()->m_tableau[1], {15, 5}, 1); // Five of hearts will not go on a Seven
     SetPile(Game()->m_tableau[2], {16, 17, 18}, 3);
     SetPile(Game()->m_reserve, {40, 41, 42}, 3); // face down: no pile ends with an Ace
-    SetPile(Game()->m_tableau[3], {6}); // the one move left: the Five onto this Six
+    SetPile(Game()->m_tableau[3], {6});          // the one move left: the Five onto this Six
     Repaint();
     ASSERT_FALSE(Game()->IsOver());
     struct {
@@ -314,10 +314,9 @@ TEST_F(BoardViewTest, SixKeysScrollATallBoardAndNoOthers) {
         int key;
         int y;
     } steps[] = {
-        {Qt::Key_Down, 20},  {Qt::Key_Down, 40},      {Qt::Key_Up, 20},
-        {Qt::Key_End, nMax}, {Qt::Key_Left, nMax},    {Qt::Key_Right, nMax},
-        {Qt::Key_Home, 0},   {Qt::Key_PageDown, nMax}, {Qt::Key_PageUp, 0},
-        {Qt::Key_A, 0},
+        {Qt::Key_Down, 20},   {Qt::Key_Down, 40},    {Qt::Key_Up, 20},  {Qt::Key_End, nMax},
+        {Qt::Key_Left, nMax}, {Qt::Key_Right, nMax}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, nMax},
+        {Qt::Key_PageUp, 0},  {Qt::Key_A, 0},
     };
     for (auto& s : steps) {
         Key(s.key);

@@ -35,8 +35,9 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     deb=$(ls "$work"/orvane_*.deb)
     echo "ok: built $(basename "$deb")"
     dpkg-deb -f "$deb" Package Version Depends
-    dpkg-deb -c "$deb" | grep -q './usr/bin/orvane$' || { echo "the package has no binary"; exit 1; }
-    dpkg-deb -c "$deb" | grep -q 'usr/share/orvane/orvane-cards.dat' || { echo "no card library"; exit 1; }
+    contents=$(dpkg-deb -c "$deb")
+    grep -q './usr/bin/orvane$' <<<"$contents" || { echo "the package has no binary"; exit 1; }
+    grep -q 'usr/share/orvane/orvane-cards.dat' <<<"$contents" || { echo "no card library"; exit 1; }
     dpkg-deb -x "$deb" "$work/deb"
     QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/home" "$work/deb/usr/bin/orvane" &
     pid=$!

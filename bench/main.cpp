@@ -1,0 +1,524 @@
+// Benchmarks of the board's paint and drag paths, offscreen, with the targets.
+#include "board/view.h"
+#include "game/deck.h"
+#include "game/game.h"
+#include "platform/frame.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <array>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+// Every allocation of the process is counted, so the paint path can be shown
+// to allocate nothing per card.
+namespace {
+std::atomic<uint64_t> g_nAllocs{0};
+}
+
+void* operator new(std::size_t n) {
+    g_nAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr unsigned kSeed = 7;
+constexpr int kRunCards = 7;
+
+class CBenchDoc : public CBoardDocument {
+public:
+    CGame* GetGame() override { return m_pGame.get(); }
+    std::unique_ptr<CGame> m_pGame;
+};
+
+// Counts the frames the board widget actually paints, to show that each
+// benchmarked step reaches the screen.
+class CPaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+    uint64_t m_nPaints = 0;
+};
+
+// The application's window arrangement without the application: a frame
+// with a status bar, the board view inside, one card set for the whole run.
+struct CBoard {
+    std::unique_ptr<CDeck> pDeck;
+    CBenchDoc doc;
+    std::unique_ptr<CFrameWnd> pFrame;
+    std::unique_ptr<COrvaneView> pView;
+    CPaintCounter counter;
+};
+CBoard* g_pBoard = nullptr;
+
+COrvaneView* View() {
+    return g_pBoard->pView.get();
+}
+CGame* Game() {
+    return g_pBoard->doc.m_pGame.get();
+}
+
+// Lets Qt show what the window presented: the widget paints its dirty area.
+void ShowOnScreen() {
+    QApplication::processEvents();
+}
+
+void RepaintAll() {
+    View()->InvalidateRect(nullptr, TRUE);
+    View()->UpdateWindow();
+    ShowOnScreen();
+}
+
+void NewGame(unsigned nSeed = kSeed) {
+    CWnd::ReleaseCapture();
+    g_pBoard->doc.m_pGame.reset();
+    std::srand(nSeed);
+    g_pBoard->doc.m_pGame = std::make_unique<CGame>(g_pBoard->pDeck.get());
+    RepaintAll();
+}
+
+// A point on the visible strip of card k of tableau pile i.
+CPoint OnCard(int i, int k) {
+    return CPoint(TableauLeft(i) + 10, TABLEAU_TOP + CASCADE_STEP * k + 5);
+}
+
+// Moves the pointer there without a button, as a mouse move does.
+void MoveTo(CPoint pt) {
+    Game()->DragTo(pt, View());
+}
+
+// A drag path across the whole board: the run's top-left corner sweeps the
+// client area back and forth in small steps, as a quick hand moves a mouse.
+std::vector<CPoint> DragPath() {
+    std::vector<CPoint> path;
+    const int nGrab = 10;
+    const int xMin = nGrab, xMax = 560 + nGrab, yMin = nGrab + 5, yMax = 230 + nGrab;
+    int x = TableauLeft(3) + nGrab, y = TABLEAU_TOP + nGrab, dx = 5, dy = 2;
+    for (int n = 0; n < 2000; ++n) {
+        if (x + dx < xMin || x + dx > xMax)
+            dx = -dx;
+        if (y + dy < yMin || y + dy > yMax)
+            dy = -dy;
+        x += dx;
+        y += dy;
+        path.emplace_back(x, y);
+    }
+    return path;
+}
+
+// Starts dragging the whole of tableau pile 3 (seven face-up cards after the deal).
+void PickUpRun() {
+    const CPoint pt(TableauLeft(3) + 10, TABLEAU_TOP + 10);
+    MoveTo(pt);
+    CPoint p = pt;
+    if (!Game()->BeginDrag(p, View()))
+        std::fprintf(stderr, "orvane_bench: the run could not be picked up\n");
+    View()->SetCapture();
+    ShowOnScreen();
+}
+
+RECT RunRect(int x, int y) {
+    return RECT{x, y, x + CARD_WIDTH, y + CARD_HEIGHT + CASCADE_STEP * (kRunCards - 1)};
+}
+
+uint64_t Area(const RECT& r) {
+    return uint64_t(std::max(0L, long(r.right - r.left))) *
+           uint64_t(std::max(0L, long(r.bottom - r.top)));
+}
+
+// Pixels a drag step must change: the union of the run's old and new areas,
+// within the window.
+uint64_t NeededPixels(const RECT& a, const RECT& b) {
+    const RECT client{0, 0, View()->ClientWidth(), View()->ClientHeight()};
+    RECT ca, cb, both;
+    IntersectRect(&ca, &a, &client);
+    IntersectRect(&cb, &b, &client);
+    IntersectRect(&both, &ca, &cb);
+    return Area(ca) + Area(cb) - Area(both);
+}
+
+struct CPixelFigures {
+    uint64_t nWritten = 0;
+    uint64_t nNeeded = 0;
+    uint64_t nSteps = 0;
+    uint64_t nAllocs = 0;
+} g_dragPixels, g_fullPixels;
+
+// One drop the rules accept on the dealt board, and how to set it up again.
+struct CDrop {
+    bool bFound = false;
+    unsigned nSeed = kSeed;
+    CPoint ptFrom, ptTo;
+    std::array<std::vector<CCard*>, 8> piles;
+    std::array<BOOL, 52> faceUp{};
+} g_drop;
+
+CPile& PileNo(int i) {
+    return i < 7 ? static_cast<CPile&>(Game()->m_tableau[i]) : Game()->m_reserve;
+}
+
+void SaveBoard(CDrop& d) {
+    for (int i = 0; i < 8; ++i) {
+        d.piles[i].clear();
+        for (POSITION pos = PileNo(i).GetHeadPosition(); pos;)
+            d.piles[i].push_back(static_cast<CCard*>(PileNo(i).GetNext(pos)));
+    }
+    for (int i = 0; i < 52; ++i)
+        d.faceUp[i] = g_pBoard->pDeck->m_pCards[i]->m_bFaceUp;
+}
+
+void RestoreBoard(const CDrop& d) {
+    for (int i = 0; i < 8; ++i) {
+        PileNo(i).RemoveAll();
+        for (CCard* c : d.piles[i])
+            PileNo(i).AddTail(c);
+    }
+    for (int i = 0; i < 52; ++i) {
+        g_pBoard->pDeck->m_pCards[i]->m_bFaceUp = d.faceUp[i];
+        g_pBoard->pDeck->m_pCards[i]->m_bSelected = FALSE;
+    }
+    Game()->m_ptLast = CPoint(0, 0);
+    Game()->m_ptGrab = CPoint(0, 0);
+}
+
+// Looks, over a few deals, for a tableau-to-tableau move that leaves the game
+// going, so that repeating it never ends the game.
+void FindDrop() {
+    for (unsigned nSeed = kSeed; nSeed < kSeed + 200 && !g_drop.bFound; ++nSeed) {
+        NewGame(nSeed);
+        SaveBoard(g_drop);
+        for (int i = 0; i < 7 && !g_drop.bFound; ++i) {
+            for (int k = 0; k < int(g_drop.piles[i].size()) && !g_drop.bFound; ++k) {
+                if (!g_drop.piles[i][k]->m_bFaceUp)
+                    continue;
+                for (int j = 0; j < 7 && !g_drop.bFound; ++j) {
+                    if (j == i)
+                        continue;
+                    const CPoint from = OnCard(i, k);
+                    const CPoint to(TableauLeft(j) + 20, 150);
+                    if (!Game()->PickUpAt(from, nullptr))
+                        continue;
+                    const bool bOk = Game()->DropAt(to, nullptr) && !Game()->IsOver();
+                    RestoreBoard(g_drop);
+                    RepaintAll();
+                    if (bOk) {
+                        g_drop.bFound = true;
+                        g_drop.nSeed = nSeed;
+                        g_drop.ptFrom = from;
+                        g_drop.ptTo = to;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void BM_drag_step(benchmark::State& state) {
+    NewGame();
+    PickUpRun();
+    const std::vector<CPoint> path = DragPath();
+    size_t n = 0;
+    for (auto _ : state) {
+        CPoint pt = path[n++ % path.size()];
+        Game()->DragTo(pt, View());
+        ShowOnScreen();
+    }
+    // The pixel figures, over one sweep of the path, outside the timing.
+    CPixelFigures f;
+    const uint64_t nAllocs0 = g_nAllocs.load();
+    for (CPoint pt : path) {
+        CPile run;
+        Game()->CollectSelected(&run);
+        const CCard* pHead = run.FirstCard();
+        const RECT oldRect = RunRect(pHead->m_x, pHead->m_y);
+        const RECT newRect = RunRect(Game()->m_ptLast.x - Game()->m_ptGrab.x,
+                                     Game()->m_ptLast.y - Game()->m_ptGrab.y);
+        const uint64_t nBefore = View()->Surface().m_nPixelsWritten;
+        Game()->DragTo(pt, View());
+        ShowOnScreen();
+        f.nWritten += View()->Surface().m_nPixelsWritten - nBefore;
+        f.nNeeded += NeededPixels(oldRect, newRect);
+        ++f.nSteps;
+    }
+    f.nAllocs = g_nAllocs.load() - nAllocs0;
+    g_dragPixels = f;
+    CWnd::ReleaseCapture();
+    state.counters["px_written"] = double(f.nWritten) / double(f.nSteps);
+    state.counters["px_needed"] = double(f.nNeeded) / double(f.nSteps);
+    NewGame();
+}
+
+void BM_full_repaint(benchmark::State& state) {
+    NewGame();
+    for (auto _ : state) {
+        View()->InvalidateRect(nullptr, TRUE);
+        View()->UpdateWindow();
+        ShowOnScreen();
+    }
+    CPixelFigures f;
+    const uint64_t nBefore = View()->Surface().m_nPixelsWritten;
+    const uint64_t nAllocs0 = g_nAllocs.load();
+    for (int i = 0; i < 100; ++i) {
+        RepaintAll();
+        ++f.nSteps;
+    }
+    f.nAllocs = g_nAllocs.load() - nAllocs0;
+    f.nWritten = View()->Surface().m_nPixelsWritten - nBefore;
+    f.nNeeded = uint64_t(View()->ClientWidth()) * uint64_t(View()->ClientHeight()) * f.nSteps;
+    g_fullPixels = f;
+    state.counters["px_written"] = double(f.nWritten) / double(f.nSteps);
+    state.counters["px_needed"] = double(f.nNeeded) / double(f.nSteps);
+}
+
+void BM_drop(benchmark::State& state) {
+    if (!g_drop.bFound) {
+        state.SkipWithError("no accepted drop found on the deals tried");
+        return;
+    }
+    NewGame(g_drop.nSeed);
+    SaveBoard(g_drop);
+    int nRefused = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RestoreBoard(g_drop);
+        RepaintAll();
+        MoveTo(g_drop.ptFrom);
+        CPoint from = g_drop.ptFrom;
+        if (Game()->BeginDrag(from, View()))
+            View()->SetCapture();
+        // Carry the run over to the target in a few moves, as a hand would.
+        for (int s = 1; s <= 4; ++s) {
+            CPoint pt(g_drop.ptFrom.x + (g_drop.ptTo.x - g_drop.ptFrom.x) * s / 4,
+                      g_drop.ptFrom.y + (g_drop.ptTo.y - g_drop.ptFrom.y) * s / 4);
+            Game()->DragTo(pt, View());
+        }
+        ShowOnScreen();
+        state.ResumeTiming();
+        CPoint to = g_drop.ptTo;
+        if (!Game()->EndDrag(to, View()))
+            ++nRefused;
+        CWnd::ReleaseCapture();
+        ShowOnScreen();
+    }
+    if (nRefused)
+        state.SkipWithError("the drop was refused");
+    RestoreBoard(g_drop);
+    NewGame();
+}
+
+void BM_layout_pass(benchmark::State& state) {
+    NewGame();
+    CDC* pDC = View()->GetDC();
+    pDC->SetViewportOrg(0, -View()->GetScrollPosition().y);
+    for (auto _ : state) {
+        RECT rc;
+        SetRectEmpty(&rc);
+        benchmark::DoNotOptimize(Game()->Paint(pDC, g_pBoard->pFrame.get(), &rc));
+    }
+    View()->ReleaseDC(pDC);
+}
+
+void BM_available_moves(benchmark::State& state) {
+    NewGame();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Game()->AvailableMoves());
+}
+
+void BM_deal(benchmark::State& state) {
+    // Deals beside the game on show share its card set, so it is dealt afresh after.
+    for (auto _ : state) {
+        std::srand(kSeed);
+        auto* pGame = new CGame(g_pBoard->pDeck.get());
+        benchmark::DoNotOptimize(pGame);
+        state.PauseTiming();
+        delete pGame;
+        state.ResumeTiming();
+    }
+    NewGame();
+}
+
+// Allocations made by one card draw, face up and face down, into the window.
+double AllocsPerCardDraw() {
+    NewGame();
+    CDC* pDC = View()->GetDC();
+    RECT clip{0, 0, View()->ClientWidth(), View()->ClientHeight()};
+    CCard* pUp = Game()->m_tableau[6].LastCard();
+    CCard* pDown = Game()->m_tableau[0].FirstCard();
+    const HBITMAP hUp = pUp->m_hBitmap, hBack = g_pBoard->pDeck->m_pBack->m_hBitmap;
+    const uint64_t n0 = g_nAllocs.load();
+    const int nDraws = 1000;
+    for (int i = 0; i < nDraws / 2; ++i) {
+        pUp->Draw(pDC, 300, 300, &clip, FALSE);
+        pDown->Draw(pDC, 380, 300, &clip, FALSE);
+    }
+    const uint64_t n = g_nAllocs.load() - n0;
+    View()->ReleaseDC(pDC);
+    if (pUp->m_hBitmap != hUp || g_pBoard->pDeck->m_pBack->m_hBitmap != hBack)
+        std::fprintf(stderr, "orvane_bench: a card picture was replaced while drawing\n");
+    RepaintAll();
+    return double(n) / nDraws;
+}
+
+// Keeps every run's per-iteration CPU time for the summary.
+class CSummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0)
+                continue;
+            m_times[r.run_name.function_name] = r.cpu_accumulated_time / double(r.iterations);
+        }
+    }
+    double Time(const std::string& name) const {
+        auto it = m_times.find(name);
+        return it == m_times.end() ? -1.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+bool Line(const char* what, double value, double target, const char* unit = "") {
+    const bool bPass = value >= 0 && value <= target;
+    std::printf("  %-44s %10.4f%s  (target <= %g%s)  %s\n", what, value, unit, target, unit,
+                bPass ? "PASS" : "FAIL");
+    return bPass;
+}
+
+} // namespace
+
+BENCHMARK(BM_drag_step)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_full_repaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_drop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_layout_pass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_available_moves)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_deal)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    // Offscreen, and with a throwaway profile: the player's own is never touched.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char tmpl[] = "/tmp/orvane-bench-XXXXXX";
+    const char* pszHome = mkdtemp(tmpl);
+    if (!pszHome) {
+        std::perror("orvane_bench: mkdtemp");
+        return 1;
+    }
+    setenv("XDG_CONFIG_HOME", pszHome, 1);
+
+    int nQtArgs = 1;
+    char* qtArgs[] = {argv[0], nullptr};
+    QApplication app(nQtArgs, qtArgs);
+    benchmark::Initialize(&argc, argv);
+
+    int nResult = 0;
+    {
+        CBoard board;
+        g_pBoard = &board;
+        board.pDeck = std::make_unique<CDeck>();
+        std::srand(kSeed);
+        board.doc.m_pGame = std::make_unique<CGame>(board.pDeck.get());
+        board.pFrame = std::make_unique<CFrameWnd>();
+        board.pFrame->Create();
+        board.pFrame->m_wndStatusBar.Create(board.pFrame.get());
+        board.pView = std::make_unique<COrvaneView>(&board.doc, board.pFrame.get());
+        board.pFrame->setCentralWidget(board.pView->Container());
+        board.pFrame->resize(640, 480);
+        board.pFrame->show();
+        QApplication::processEvents();
+        board.pView->OnCreate();
+        board.pView->OnInitialUpdate();
+        board.pView->UpdateWindow();
+        board.pView->Widget()->installEventFilter(&board.counter);
+        ShowOnScreen();
+        FindDrop();
+        NewGame();
+
+        CSummaryReporter reporter;
+        const uint64_t nPaints0 = board.counter.m_nPaints;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        const uint64_t nPaints = board.counter.m_nPaints - nPaints0;
+        const double dAllocsPerCard = AllocsPerCardDraw();
+
+        const double tDrag = reporter.Time("BM_drag_step");
+        const double tFull = reporter.Time("BM_full_repaint");
+        const double tLayout = reporter.Time("BM_layout_pass");
+        const double tMoves = reporter.Time("BM_available_moves");
+        const double tDrop = reporter.Time("BM_drop");
+        const double tDeal = reporter.Time("BM_deal");
+        auto ratio = [](double a, double b) { return a >= 0 && b > 0 ? a / b : -1.0; };
+
+        std::printf("\nSummary (CPU time per operation, one run; client area %d x %d)\n",
+                    board.pView->ClientWidth(), board.pView->ClientHeight());
+        std::printf("  %-44s %10.2f us\n", "full_repaint", tFull * 1e6);
+        std::printf("  %-44s %10.2f us\n", "drag_step", tDrag * 1e6);
+        std::printf("  %-44s %10.2f us\n", "drop", tDrop * 1e6);
+        std::printf("  %-44s %10.2f us\n", "layout_pass", tLayout * 1e6);
+        std::printf("  %-44s %10.3f us\n", "available_moves", tMoves * 1e6);
+        std::printf("  %-44s %10.2f us\n", "deal", tDeal * 1e6);
+        const CPixelFigures& d = g_dragPixels;
+        const double dWritten = d.nSteps ? double(d.nWritten) / double(d.nSteps) : -1;
+        const double dNeeded = d.nSteps ? double(d.nNeeded) / double(d.nSteps) : -1;
+        std::printf("  %-44s %10.0f\n", "drag step: pixels written to the window", dWritten);
+        std::printf("  %-44s %10.0f\n", "drag step: pixels that had to change", dNeeded);
+        const CPixelFigures& fr = g_fullPixels;
+        std::printf("  %-44s %10.0f (client %.0f)\n", "full repaint: pixels written",
+                    fr.nSteps ? double(fr.nWritten) / double(fr.nSteps) : -1.0,
+                    fr.nSteps ? double(fr.nNeeded) / double(fr.nSteps) : -1.0);
+        std::printf("  %-44s %10.1f\n", "drag step: allocations",
+                    d.nSteps ? double(d.nAllocs) / double(d.nSteps) : -1.0);
+        std::printf("  %-44s %10.1f\n", "full repaint: allocations",
+                    fr.nSteps ? double(fr.nAllocs) / double(fr.nSteps) : -1.0);
+        std::printf("  %-44s %10llu\n", "frames painted by the widget during the runs",
+                    static_cast<unsigned long long>(nPaints));
+        std::printf("\nTargets\n");
+        bool bAll = true;
+        bAll &= Line("drag_step / full_repaint", ratio(tDrag, tFull), 0.05);
+        bAll &= Line("pixels written / pixels to change (drag)", ratio(dWritten, dNeeded), 1.2);
+        bAll &= Line("layout_pass / full_repaint", ratio(tLayout, tFull), 0.02);
+        bAll &= Line("available_moves / full_repaint", ratio(tMoves, tFull), 0.02);
+        bAll &= Line("allocations per card draw", dAllocsPerCard, 0.0);
+        std::printf("  %s\n", bAll ? "All paint targets met." : "Some paint targets missed.");
+        std::printf("  Start-up and memory: bench/startup.sh\n");
+        nResult = bAll ? 0 : 2;
+
+        board.pFrame->takeCentralWidget();
+        board.pView.reset();
+        board.doc.m_pGame.reset();
+        board.pDeck.reset();
+        board.pFrame.reset();
+        g_pBoard = nullptr;
+    }
+    benchmark::Shutdown();
+    std::filesystem::remove_all(pszHome);
+    return nResult;
+}
