@@ -82,20 +82,14 @@ def main(binary, library, artifacts):
         board = game.board("new-back")
         check(board.piles[0][0] == 62, "the face-down cards show the new back at once")
 
-        desk.key("alt+F4")
-        desk.find_window("Abandon Game", timeout=3)
-        desk.key("Return")
-        check(game.wait_exit() == 0, "the program ends cleanly")
+        check(game.quit() == 0, "the program ends cleanly")
         check(game.profile()["Options"]["Cardback"] == "62", "the back is kept in the profile")
 
         again = player.Game(desk, binary, library, home=game.home)
         again.start()
         board = again.board("restart")
         check(board.piles[0][0] == 62, "the chosen back survives a restart")
-        desk.key("alt+F4")
-        desk.find_window("Abandon Game", timeout=3)
-        desk.key("Return")
-        again.wait_exit()
+        check(again.quit() == 0, "the second run ends cleanly")
     finally:
         desk.close()
 

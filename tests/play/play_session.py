@@ -100,10 +100,7 @@ def main(binary, library, artifacts):
         again.start()
         board = again.board("restart")
         check(board.piles[0][0] == 54, "the face-down cards show back 54")
-        desk.key("alt+F4")
-        desk.find_window("Abandon Game", timeout=3)
-        desk.key("Return")
-        check(again.wait_exit() == 0, "the second run ends cleanly")
+        check(again.quit() == 0, "the second run ends cleanly")
         check(int(again.profile()["Statistics"]["Lost"]) == lost + 1, "statistics carried over")
     finally:
         desk.close()

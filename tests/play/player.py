@@ -150,6 +150,13 @@ class Game:
     def wait_exit(self, timeout=10):
         return self.proc.wait(timeout=timeout)
 
+    def quit(self):
+        """Alt+F4, answering Yes if the game asks; returns the exit code."""
+        self.desktop.key("alt+F4")
+        if self.desktop.find_window("Abandon Game", timeout=3):
+            self.desktop.key("Return")
+        return self.wait_exit()
+
     def profile(self):
         """The profile as {section: {key: value}}."""
         values, section = {}, None
