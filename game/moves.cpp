@@ -60,6 +60,11 @@ void CGame::UpdateReserveFace(CBoardView* pView) {
 }
 
 BOOL CGame::PickUpAt(const CPoint& pt, CBoardView* pView) {
+    // A run still held from a drag whose release never came back (a dialog
+    // took the pointer) goes home first: two held runs would hide one of them.
+    for (CTableauPile& p : m_tableau)
+        p.ClearSelection(pView);
+    m_reserve.ClearSelection(pView);
     CPile* pPile = PileAtPoint(pt);
     if (!pPile)
         pPile = &m_reserve;

@@ -89,16 +89,17 @@ bool EntryOf(std::string_view line, std::string_view* key, std::string_view* val
 }
 
 bool ParseValue(std::string_view v, UINT* out) {
-    if (v.empty() || v.size() > 10)
+    if (v.empty())
         return false;
     uint64_t n = 0;
     for (char c : v) {
         if (c < '0' || c > '9')
             return false;
+        // Checked digit by digit, so leading zeros do not count against the width.
         n = n * 10 + uint64_t(c - '0');
+        if (n > 0xFFFFFFFFull)
+            return false;
     }
-    if (n > 0xFFFFFFFFull)
-        return false;
     *out = UINT(n);
     return true;
 }
@@ -200,15 +201,28 @@ BOOL WriteProfileInt(const char* section, const char* key, int nValue) {
     if (lock >= 0)
         flock(lock, LOCK_EX);
 
+    // What is already there is either kept whole or not touched at all.
     std::string text;
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const char* problem = nullptr;
+    if (lstat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            problem = "not a regular file";
+        // A file the player made read-only stays as it is, even though the
+        // folder would let a new file take its place.
+        else if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0)
+            problem = "the file is read-only";
+        else if (size_t(st.st_size) > kMaxProfileSize)
+            problem = "the file is too large to keep";
+        else if (!ReadFile(path, &text))
+            problem = "the file cannot be read";
+    }
+    if (problem) {
         if (lock >= 0)
             close(lock);
-        WarnOnce(path, "not a regular file");
+        WarnOnce(path, problem);
         return FALSE;
     }
-    ReadFile(path, &text);
     std::vector<std::string> lines = SplitLines(text);
 
     const std::string entry = std::string(key) + "=" + std::to_string(nValue);

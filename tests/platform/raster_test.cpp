@@ -1,0 +1,182 @@
+// Surfaces and device contexts: block copy, pixels and fills against a per-pixel model.
+#include "platform/raster.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+COLORREF Background(int x, int y) {
+    return RGB(1, x, y);
+}
+COLORREF Source(int x, int y) {
+    return RGB(2, x, y);
+}
+
+CSurface Patterned(int w, int h, COLORREF (*f)(int, int)) {
+    CSurface s(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            s.At(x, y) = f(x, y);
+    return s;
+}
+
+bool InClip(const std::vector<RECT>& clip, int x, int y) {
+    if (clip.empty())
+        return true;
+    for (const RECT& r : clip)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return true;
+    return false;
+}
+
+// Compares every pixel with the model: want(x, y) gives the expected colour.
+void ExpectSurface(const CSurface& s, const std::function<COLORREF(int, int)>& want) {
+    int nWrong = 0;
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x)
+            if (s.At(x, y) != want(x, y) && ++nWrong <= 3)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << s.At(x, y)
+                              << ", want " << want(x, y);
+    EXPECT_EQ(nWrong, 0);
+}
+
+} // namespace
+
+TEST(Raster, BitBltCopiesOnlyWhatLiesOnSourceSurfaceAndClip) {
+    struct Case {
+        const char* label;
+        int x, y, w, h, xSrc, ySrc;
+        CPoint org;
+        std::vector<RECT> clip;
+    };
+    const Case cases[] = {
+        {"inside", 2, 3, 10, 8, 0, 0, {}, {}},
+        {"part of the source", 2, 3, 4, 5, 3, 2, {}, {}},
+        {"off the left and top", -3, -2, 10, 8, 0, 0, {}, {}},
+        {"off the right and bottom", 15, 12, 10, 8, 0, 0, {}, {}},
+        {"wider than the source", 0, 0, 20, 16, 5, 4, {}, {}},
+        {"source origin before the source", 0, 0, 10, 8, -2, -3, {}, {}},
+        {"viewport origin", -4, -5, 10, 8, 0, 0, {4, 5}, {}},
+        {"viewport origin off the surface", 3, 0, 10, 8, 0, 0, {-5, 0}, {}},
+        {"two clip rects", 2, 3, 10, 8, 0, 0, {}, {{0, 0, 5, 5}, {8, 6, 30, 30}}},
+        {"clip in device pixels", 0, 0, 10, 8, 0, 0, {3, 3}, {{4, 4, 8, 8}}},
+        {"clip meeting nothing", 2, 3, 10, 8, 0, 0, {}, {{0, 0, 2, 16}}},
+        {"nowhere on the surface", 50, 3, 10, 8, 0, 0, {}, {}},
+        {"zero width", 2, 3, 0, 8, 0, 0, {}, {}},
+    };
+    const CSurface src = Patterned(10, 8, Source);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CSurface dst = Patterned(20, 16, Background);
+        CSurface srcCopy = src;
+        CDC dc(&dst), srcDC;
+        srcDC.CreateCompatibleDC(nullptr);
+        srcDC.SelectObject(&srcCopy);
+        dc.SetViewportOrg(c.org.x, c.org.y);
+        dc.SetClipRects(c.clip);
+        dc.BitBlt(c.x, c.y, c.w, c.h, &srcDC, c.xSrc, c.ySrc, SRCCOPY);
+        srcDC.SelectObject(nullptr);
+        ExpectSurface(dst, [&](int px, int py) {
+            const int lx = px - c.org.x, ly = py - c.org.y;
+            const int sx = lx - c.x + c.xSrc, sy = ly - c.y + c.ySrc;
+            const bool inBlt = lx >= c.x && lx < c.x + c.w && ly >= c.y && ly < c.y + c.h;
+            if (inBlt && src.Contains(sx, sy) && InClip(c.clip, px, py))
+                return Source(sx, sy);
+            return Background(px, py);
+        });
+    }
+}
+
+TEST(Raster, PixelsAndFillsFollowViewportOriginAndClip) {
+    struct Case {
+        const char* label;
+        CPoint org;
+        std::vector<RECT> clip;
+    };
+    const Case cases[] = {
+        {"plain", {}, {}},
+        {"viewport origin", {3, -2}, {}},
+        {"clip", {}, {{0, 0, 6, 6}, {10, 10, 12, 12}}},
+        {"origin and clip", {-1, 4}, {{2, 2, 14, 9}}},
+    };
+    const CPoint points[] = {{0, 0}, {5, 5}, {11, 11}, {19, 15}, {-1, 3}, {20, 3}, {4, 16}};
+    const RECT fills[] = {{2, 2, 7, 5}, {-3, 12, 4, 30}, {18, -5, 40, 2}, {9, 9, 9, 14}};
+    const COLORREF ink = RGB(9, 9, 9), paint = RGB(7, 7, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CSurface s = Patterned(20, 16, Background);
+        CDC dc(&s);
+        dc.SetViewportOrg(c.org.x, c.org.y);
+        dc.SetClipRects(c.clip);
+        for (const RECT& r : fills)
+            dc.FillSolidRect(&r, paint);
+        for (const CPoint& p : points)
+            dc.SetPixel(p.x, p.y, ink);
+        ExpectSurface(s, [&](int px, int py) {
+            if (!InClip(c.clip, px, py))
+                return Background(px, py);
+            const int lx = px - c.org.x, ly = py - c.org.y;
+            for (const CPoint& p : points)
+                if (p.x == lx && p.y == ly)
+                    return ink;
+            for (const RECT& r : fills)
+                if (lx >= r.left && lx < r.right && ly >= r.top && ly < r.bottom)
+                    return paint;
+            return Background(px, py);
+        });
+        // Reading goes through the origin too, and ignores the clip.
+        for (int ly = -c.org.y; ly < 16 - c.org.y; ++ly)
+            for (int lx = -c.org.x; lx < 20 - c.org.x; ++lx)
+                ASSERT_EQ(dc.GetPixel(lx, ly), s.At(lx + c.org.x, ly + c.org.y));
+    }
+}
+
+TEST(Raster, MemoryContextDrawsOnSelectedBitmapOnly) {
+    CSurface a(4, 4, RGB(0, 0, 1)), b(4, 4, RGB(0, 0, 2));
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    EXPECT_EQ(mem.SelectObject(&a), nullptr);
+    mem.SetPixel(1, 1, RGB(5, 5, 5));
+    EXPECT_EQ(mem.SelectObject(&b), &a);
+    mem.SetPixel(2, 2, RGB(6, 6, 6));
+    EXPECT_EQ(mem.SelectObject(nullptr), &b);
+    // With no bitmap selected, drawing reaches neither bitmap.
+    mem.SetPixel(0, 0, RGB(8, 8, 8));
+    mem.SetPixel(3, 3, RGB(8, 8, 8));
+    EXPECT_EQ(a.At(1, 1), RGB(5, 5, 5));
+    EXPECT_EQ(b.At(2, 2), RGB(6, 6, 6));
+    EXPECT_EQ(a.At(0, 0), RGB(0, 0, 1));
+    EXPECT_EQ(b.At(3, 3), RGB(0, 0, 2));
+}
+
+TEST(Raster, IntersectRectNeedsCommonPixels) {
+    struct Case {
+        const char* label;
+        RECT a, b;
+        BOOL bWant;
+        RECT want;
+    };
+    const Case cases[] = {
+        {"overlap", {0, 0, 10, 10}, {5, 5, 20, 20}, TRUE, {5, 5, 10, 10}},
+        {"contained", {0, 0, 10, 10}, {2, 3, 4, 5}, TRUE, {2, 3, 4, 5}},
+        {"one pixel", {0, 0, 10, 10}, {9, 9, 20, 20}, TRUE, {9, 9, 10, 10}},
+        {"negative coordinates", {-10, -10, 0, 0}, {-5, -20, 5, -4}, TRUE, {-5, -10, 0, -4}},
+        {"shared vertical edge", {0, 0, 10, 10}, {10, 0, 20, 10}, FALSE, {}},
+        {"shared horizontal edge", {0, 0, 10, 10}, {0, 10, 10, 20}, FALSE, {}},
+        {"shared corner", {0, 0, 10, 10}, {10, 10, 20, 20}, FALSE, {}},
+        {"apart", {0, 0, 10, 10}, {30, 0, 40, 10}, FALSE, {}},
+        {"empty inside the other", {0, 0, 10, 10}, {5, 5, 5, 8}, FALSE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (bool swap : {false, true}) {
+            RECT out{1, 2, 3, 4};
+            EXPECT_EQ(IntersectRect(&out, swap ? &c.b : &c.a, swap ? &c.a : &c.b), c.bWant);
+            EXPECT_EQ(std::vector<int>({out.left, out.top, out.right, out.bottom}),
+                      std::vector<int>({c.want.left, c.want.top, c.want.right, c.want.bottom}));
+        }
+    }
+}
