@@ -106,7 +106,7 @@ void CSurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
 
 void CSurfaceWidget::keyPressEvent(QKeyEvent* e) {
     const UINT vk = VirtualKey(e->key());
-    if (vk && e->modifiers() == Qt::NoModifier && m_pWnd->OnKeyDown(vk, 1, 0)) {
+    if (vk && m_pWnd->OnKeyDown(vk, 1, 0)) {
         m_pWnd->Present();
         return;
     }
