@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -153,44 +154,35 @@ TEST_F(BoardViewTest, DealtBoardSitsOnGreenWithEveryPileInPlace) {
 }
 
 TEST_F(BoardViewTest, StatusLineAfterEveryPaint) {
+    // Piles as image numbers (Hearts 1..13, Spades 14..26, Diamonds 27..39,
+    // Clubs 40..52), each pile King first where it matters.
+    std::vector<int> suits[4];
+    for (int s = 0; s < 4; ++s)
+        for (int r = 13; r >= 1; --r)
+            suits[s].push_back(13 * s + r);
     struct {
-        std::initializer_list<int> a, b;
+        const char* what;
+        std::vector<std::vector<int>> piles;
         const char* text;
     } rows[] = {
-        // Hearts 1..13, Spades 14..26: a Seven of hearts and a lone Six of hearts.
-        {{7}, {6}, "Game Complete :  0 %    Available Moves :  1"},
+        {"one move", {{7}, {6}}, "Game Complete :  0 %    Available Moves :  1"},
+        {"three Sevens, each with its Six",
+         {{7}, {6}, {20}, {19}, {33}, {32}},
+         "Game Complete :  0 %    Available Moves :  3"},
+        {"four complete suits",
+         {suits[0], suits[1], suits[2], suits[3]},
+         "Game Complete : 100 %    Available Moves :  0"},
     };
     for (auto& r : rows) {
         ClearBoard();
-        SetPile(Game()->m_tableau[0], r.a);
-        SetPile(Game()->m_tableau[1], r.b);
+        for (size_t i = 0; i < r.piles.size(); ++i)
+            for (int n : r.piles[i]) {
+                Card(n)->m_bFaceUp = TRUE;
+                Game()->m_tableau[i].AddTail(Card(n));
+            }
         Repaint();
-        EXPECT_EQ(m_frame.m_wndStatusBar.GetPaneText(0).toStdString(), r.text);
+        EXPECT_EQ(m_frame.m_wndStatusBar.GetPaneText(0).toStdString(), r.text) << r.what;
     }
-    // Three moves: three Sevens each wanting its Six.
-    ClearBoard();
-    SetPile(Game()->m_tableau[0], {7});
-    SetPile(Game()->m_tableau[1], {6});
-    SetPile(Game()->m_tableau[2], {20});
-    SetPile(Game()->m_tableau[3], {19});
-    SetPile(Game()->m_tableau[4], {33});
-    SetPile(Game()->m_tableau[5], {32});
-    Repaint();
-    EXPECT_EQ(m_frame.m_wndStatusBar.GetPaneText(0).toStdString(),
-              "Game Complete :  0 %    Available Moves :  3");
-    // Four complete suits: 100 percent widens the text by one.
-    ClearBoard();
-    for (int s = 0; s < 4; ++s) {
-        CPile& p = Game()->m_tableau[s];
-        p.RemoveAll();
-        for (int r = 13; r >= 1; --r) {
-            Card(13 * s + r)->m_bFaceUp = TRUE;
-            p.AddTail(Card(13 * s + r));
-        }
-    }
-    Repaint();
-    EXPECT_EQ(m_frame.m_wndStatusBar.GetPaneText(0).toStdString(),
-              "Game Complete : 100 %    Available Moves :  0");
 }
 
 TEST_F(BoardViewTest, LegalDropMovesTheRunAndTurnsTheExposedCard) {
