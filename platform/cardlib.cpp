@@ -51,13 +51,18 @@ bool CCardLibrary::Parse(const std::vector<uint8_t>& data) {
         return false;
     std::vector<CCardPicture> pictures;
     pictures.reserve(count);
+    // Pictures never share pixels, so the pixels of all of them fit in the
+    // file: entries pointing at the same data cannot make a small file cost
+    // gigabytes.
+    uint64_t nTotal = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = &data[16 + size_t(i) * 16];
         const uint32_t id = ReadU32(e), w = ReadU32(e + 4), h = ReadU32(e + 8);
         const uint64_t off = ReadU32(e + 12);
         if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide)
             return false;
-        if (off + uint64_t(w) * h * 4 > size)
+        nTotal += uint64_t(w) * h * 4;
+        if (off + uint64_t(w) * h * 4 > size || nTotal > size)
             return false;
         CCardPicture pic{id, CSurface(int(w), int(h))};
         const uint8_t* px = &data[size_t(off)];

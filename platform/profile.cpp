@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -172,7 +173,31 @@ std::string ProfilePath() {
     return base + "/orvane/orvane.ini";
 }
 
+namespace {
+
+// Values that could not be written stay here for the rest of the run, so a
+// profile that cannot be written still keeps the statistics from one game to
+// the next; each is keyed by the profile's path, section and key.
+std::map<std::string, int>& Unsaved() {
+    static std::map<std::string, int> values;
+    return values;
+}
+
+std::string UnsavedKey(const char* section, const char* key) {
+    std::string id = ProfilePath() + '\n' + section + '\n' + key;
+    for (char& c : id)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return id;
+}
+
+BOOL WriteToFile(const char* section, const char* key, int nValue);
+
+} // namespace
+
 UINT GetProfileInt(const char* section, const char* key, int nDefault) {
+    auto it = Unsaved().find(UnsavedKey(section, key));
+    if (it != Unsaved().end())
+        return it->second >= 0 ? UINT(it->second) : UINT(nDefault);
     std::string text;
     if (!ReadFile(ProfilePath(), &text))
         return UINT(nDefault);
@@ -191,6 +216,18 @@ UINT GetProfileInt(const char* section, const char* key, int nDefault) {
 }
 
 BOOL WriteProfileInt(const char* section, const char* key, int nValue) {
+    const std::string id = UnsavedKey(section, key);
+    if (WriteToFile(section, key, nValue)) {
+        Unsaved().erase(id);
+        return TRUE;
+    }
+    Unsaved()[id] = nValue;
+    return FALSE;
+}
+
+namespace {
+
+BOOL WriteToFile(const char* section, const char* key, int nValue) {
     const std::string path = WriteTarget(ProfilePath());
     const std::string dir = DirOf(path);
     if (!MakeDirs(dir)) {
@@ -259,10 +296,14 @@ BOOL WriteProfileInt(const char* section, const char* key, int nValue) {
     for (const std::string& l : lines)
         out += l + "\n";
 
-    std::string tmp = path + ".XXXXXX";
+    // Under the lock one fixed name will do, and a writer killed before its
+    // rename leaves that one file for the next writer to reuse rather than
+    // a new stray file each time. Without the lock each writer needs its own.
+    std::string tmp = path + (lock >= 0 ? ".tmp" : ".XXXXXX");
     std::vector<char> tmpl(tmp.begin(), tmp.end());
     tmpl.push_back('\0');
-    int fd = mkstemp(tmpl.data());
+    int fd = lock >= 0 ? open(tmpl.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+                       : mkstemp(tmpl.data());
     bool ok = fd >= 0;
     if (ok) {
         ok = WriteWhole(fd, out) && fsync(fd) == 0;
@@ -279,3 +320,5 @@ BOOL WriteProfileInt(const char* section, const char* key, int nValue) {
     }
     return TRUE;
 }
+
+} // namespace

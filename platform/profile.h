@@ -17,5 +17,7 @@ UINT GetProfileInt(const char* section, const char* key, int nDefault);
 // Stores the value, keeping every other line of the file. The file is replaced
 // as a whole (write to a temporary file, then rename), so it is never left
 // half-written, and writers take a lock so two instances do not interleave.
-// A failure is reported once per run on standard error; the result tells.
+// A failure is reported once per run on standard error; the result tells,
+// and the value is kept in memory for the rest of the run, where
+// GetProfileInt finds it.
 BOOL WriteProfileInt(const char* section, const char* key, int nValue);

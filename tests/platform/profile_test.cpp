@@ -141,7 +141,8 @@ TEST_F(ProfileTest, WritesThroughALinkToItsTarget) {
 TEST_F(ProfileTest, AFolderInPlaceOfTheFileFailsQuietly) {
     fs::create_directories(ProfilePath());
     EXPECT_EQ(WriteProfileInt("Statistics", "Won", 3), FALSE);
-    EXPECT_EQ(GetProfileInt("Statistics", "Won", 42), 42u);
+    // The value lives on for this run, so the statistics still carry over.
+    EXPECT_EQ(GetProfileInt("Statistics", "Won", 42), 3u);
     EXPECT_TRUE(fs::is_directory(ProfilePath()));
     EXPECT_TRUE(fs::is_empty(ProfilePath()));
 }
@@ -153,8 +154,11 @@ TEST_F(ProfileTest, AnUnwritableFolderFailsQuietly) {
     fs::create_directories(dir);
     chmod(dir.c_str(), 0500);
     EXPECT_EQ(WriteProfileInt("Statistics", "Won", 3), FALSE);
-    EXPECT_EQ(GetProfileInt("Statistics", "Won", 42), 42u);
+    EXPECT_EQ(GetProfileInt("Statistics", "Won", 42), 3u);
     chmod(dir.c_str(), 0700);
+    // Once the file can be written again, the file holds the value.
+    EXPECT_EQ(WriteProfileInt("Statistics", "Won", 4), TRUE);
+    EXPECT_EQ(GetProfileInt("Statistics", "Won", 42), 4u);
 }
 
 TEST_F(ProfileTest, ARelativeConfigFolderFallsBackToHome) {

@@ -1,0 +1,112 @@
+"""The real game with a damaged card picture library next to a copy of its
+executable: it starts, runs, and ends cleanly on SIGTERM whatever the file
+holds, and never reads a library from the current folder.
+Usage: damaged_cardlib.py ORVANE_BINARY GOOD_LIBRARY"""
+
+import os
+import shutil
+import struct
+import sys
+
+import harness
+
+MAGIC = b"ORVCARDS"
+
+
+def read_library(data):
+    """[(id, width, height, pixels)] of a well-formed library."""
+    count = struct.unpack_from("<I", data, 12)[0]
+    pictures = []
+    for i in range(count):
+        pid, w, h, off = struct.unpack_from("<IIII", data, 16 + 16 * i)
+        pictures.append((pid, w, h, data[off:off + w * h * 4]))
+    return pictures
+
+
+def library(pictures):
+    head = MAGIC + struct.pack("<II", 1, len(pictures))
+    offset, entries, body = 16 + 16 * len(pictures), b"", b""
+    for pid, w, h, pixels in pictures:
+        entries += struct.pack("<IIII", pid, w, h, offset)
+        body += pixels
+        offset += len(pixels)
+    return head + entries + body
+
+
+def solid(pid, w, h):
+    return (pid, w, h, struct.pack("<I", 0xFF336699) * (w * h))
+
+
+def cases(good):
+    pictures = read_library(good)
+    ids = [p[0] for p in pictures]
+    n = len(pictures)
+    overlap = MAGIC + struct.pack("<II", 1, 4096) + b"".join(
+        struct.pack("<IIII", 1 + i % 65, 500, 500, 16 + 16 * 4096) for i in range(4096))
+    return [
+        ("missing", None),
+        ("empty", b""),
+        ("truncated in the pixels", good[:len(good) // 2]),
+        ("truncated in the entries", good[:16 + 16 * (n // 2)]),
+        ("some pictures missing", library([p for p in pictures if p[0] % 3 != 0])),
+        ("no backs", library([p for p in pictures if p[0] < 53])),
+        ("pictures smaller than 71 x 96", library([solid(i, 30, 40) for i in ids])),
+        ("pictures larger than 71 x 96", library([solid(i, 150, 200) for i in ids])),
+        ("pictures of 1 x 1", library([solid(i, 1, 1) for i in ids])),
+        ("ids outside 1 to 65", library([solid(i, 71, 96) for i in (0, 53, 66, 1000, 0xFFFFFFFF)])),
+        ("ids duplicated", library(pictures + [solid(i, 71, 96) for i in ids])),
+        ("very large, 60 MB", library(pictures + [solid(900 + i, 1024, 1024) for i in range(14)])),
+        ("too large, over 64 MB", library(pictures + [solid(900 + i, 1024, 1024) for i in range(16)])),
+        ("pictures sharing their pixels", overlap + bytes(500 * 500 * 4)),
+        ("garbage", bytes((i * 7919) & 0xFF for i in range(100000))),
+        ("only the magic", MAGIC),
+    ]
+
+
+def main(binary, good_path):
+    with open(good_path, "rb") as f:
+        good = f.read()
+    root = harness.temp_dir("cards")
+    bindir, cwd = os.path.join(root, "bin"), os.path.join(root, "cwd")
+    os.makedirs(bindir)
+    os.makedirs(cwd)
+    game = os.path.join(bindir, "orvane")
+    shutil.copy2(binary, game)
+    beside = os.path.join(bindir, "orvane-cards.dat")
+    # A library in the current folder is never to be read: as a FIFO it
+    # would block the game at its first read, which ends the run as a hang.
+    os.mkfifo(os.path.join(cwd, "orvane-cards.dat"))
+    failed = 0
+    for name, data in cases(good):
+        if os.path.exists(beside):
+            os.remove(beside)
+        if data is not None:
+            with open(beside, "wb") as f:
+                f.write(data)
+        home = harness.temp_dir("cards-profile")
+        proc = harness.start_game(game, home, cwd=cwd)
+        rc, err = harness.end_game(proc)
+        ini = os.path.join(home, "orvane", "orvane.ini")
+        problems = []
+        if rc != 0:
+            problems.append("exit code %s" % rc)
+        # The parser's limits keep a hostile file from costing much memory
+        # (sanitizer builds need a few hundred megabytes of their own).
+        if proc.peak_kb > 1500000:
+            problems.append("peak memory %d MB" % (proc.peak_kb // 1024))
+        if harness.sanitizer_report(err):
+            problems.append("sanitizer report:\n" + err)
+        # The profile is written last at shut-down: the run went to its end.
+        if not os.path.exists(ini) or b"Cardback=54" not in open(ini, "rb").read():
+            problems.append("the run did not reach its end")
+        print("%-36s %s" % (name, "ok" if not problems else "FAILED"))
+        for p in problems:
+            print("    " + p)
+        failed += bool(problems)
+        shutil.rmtree(home, ignore_errors=True)
+    shutil.rmtree(root, ignore_errors=True)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])

@@ -1,0 +1,94 @@
+"""Shared pieces of the reliability checks: running the real game offscreen
+in a private profile folder and ending it the way the desktop does."""
+
+import os
+import signal
+import subprocess
+import tempfile
+import time
+
+WARNING = "cannot write the profile"
+
+
+def temp_dir(prefix):
+    return tempfile.mkdtemp(prefix="orvane-%s-" % prefix)
+
+
+def _pipes(pid):
+    try:
+        fds = os.listdir("/proc/%d/fd" % pid)
+        return sum(os.readlink("/proc/%d/fd/%s" % (pid, f)).startswith("pipe:") for f in fds)
+    except OSError:
+        return 0
+
+
+def start_game(binary, config_home, cwd=None):
+    """Starts the game and returns once it handles termination signals (its
+    signal pipe exists: the child gets no other pipe from us)."""
+    env = dict(os.environ, XDG_CONFIG_HOME=config_home, QT_QPA_PLATFORM="offscreen")
+    err = tempfile.TemporaryFile()
+    proc = subprocess.Popen([binary], env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=err)
+    proc.err = err
+    deadline = time.time() + 60
+    while _pipes(proc.pid) < 2:
+        if proc.poll() is not None or time.time() > deadline:
+            break
+        time.sleep(0.02)
+    return proc
+
+
+def end_game(proc, settle=0.3, sig=signal.SIGTERM):
+    """Lets the game run a moment, ends it with the signal; returns the exit
+    code (or "hung") and what it wrote on standard error. The peak memory of
+    the run, in kilobytes, is left in proc.peak_kb."""
+    time.sleep(settle)
+    if proc.poll() is None:
+        proc.send_signal(sig)
+    rc, proc.peak_kb = "hung", 0
+    deadline = time.time() + 60
+    while time.time() < deadline:
+        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+        if pid:
+            rc = os.waitstatus_to_exitcode(status)
+            proc.returncode, proc.peak_kb = rc, usage.ru_maxrss
+            break
+        time.sleep(0.02)
+    if rc == "hung":
+        proc.kill()
+        proc.wait()
+    proc.err.seek(0)
+    text = proc.err.read().decode("utf-8", "replace")
+    proc.err.close()
+    return rc, text
+
+
+def run_game(binary, config_home, cwd=None, settle=0.3):
+    return end_game(start_game(binary, config_home, cwd), settle)
+
+
+def warnings(stderr_text):
+    return [line for line in stderr_text.splitlines() if WARNING in line]
+
+
+def sanitizer_report(stderr_text):
+    return "Sanitizer" in stderr_text or "runtime error:" in stderr_text
+
+
+def parse_profile(data, strict=True):
+    """The profile as {section: {key: value}}, first entry of a key winning,
+    as the game reads it. Strict: a line that is not part of a well-formed
+    profile raises ValueError; otherwise such lines are passed over."""
+    sections, current = {}, None
+    for raw in data.decode("latin-1").split("\n"):
+        line = raw.strip()
+        if not line or line[0] in ";#":
+            continue
+        if line.startswith("[") and line.endswith("]"):
+            current = sections.setdefault(line[1:-1].strip(), {})
+        elif "=" in line and current is not None:
+            key, value = line.split("=", 1)
+            current.setdefault(key.strip(), value.strip())
+        elif strict:
+            raise ValueError("not a profile line: %r" % raw)
+    return sections
