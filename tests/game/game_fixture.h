@@ -9,6 +9,12 @@
 #include <memory>
 #include <vector>
 
+// Whole suits in notation, King first, for complete-suit boards.
+inline constexpr const char* kHearts = "KH QH JH 10H 9H 8H 7H 6H 5H 4H 3H 2H AH";
+inline constexpr const char* kSpades = "KS QS JS 10S 9S 8S 7S 6S 5S 4S 3S 2S AS";
+inline constexpr const char* kDiamonds = "KD QD JD 10D 9D 8D 7D 6D 5D 4D 3D 2D AD";
+inline constexpr const char* kClubs = "KC QC JC 10C 9C 8C 7C 6C 5C 4C 3C 2C AC";
+
 // Records every invalidation instead of repainting a window.
 class CRecordingView : public CBoardView {
 public:

@@ -3,10 +3,6 @@
 
 namespace {
 
-const char* const kHearts = "KH QH JH 10H 9H 8H 7H 6H 5H 4H 3H 2H AH";
-const char* const kSpades = "KS QS JS 10S 9S 8S 7S 6S 5S 4S 3S 2S AS";
-const char* const kDiamonds = "KD QD JD 10D 9D 8D 7D 6D 5D 4D 3D 2D AD";
-
 const CPoint kOverReserve{560, 60};
 const CPoint kInGap{78, 50};
 const CPoint kRightOfPile6{535, 20};

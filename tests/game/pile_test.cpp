@@ -4,7 +4,6 @@
 namespace {
 
 constexpr int H = 2, S = 1; // suit codes of hearts and spades
-const char* const kHearts = "KH QH JH 10H 9H 8H 7H 6H 5H 4H 3H 2H AH";
 
 class PileTest : public GameTest {
 protected:

@@ -1,15 +1,6 @@
 // Statistics: the running average, reading and writing the record, abandoning a game.
 #include "game_fixture.h"
 
-namespace {
-
-const char* const kHearts = "KH QH JH 10H 9H 8H 7H 6H 5H 4H 3H 2H AH";
-const char* const kSpades = "KS QS JS 10S 9S 8S 7S 6S 5S 4S 3S 2S AS";
-const char* const kDiamonds = "KD QD JD 10D 9D 8D 7D 6D 5D 4D 3D 2D AD";
-const char* const kClubs = "KC QC JC 10C 9C 8C 7C 6C 5C 4C 3C 2C AC";
-
-} // namespace
-
 TEST_F(GameTest, AverageOfFortyHundredAndTwentyFiveIsFiftyFive) {
     struct Game {
         BoardLines board;
