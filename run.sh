@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config file
     qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
     libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
     fonts-dejavu-core fonts-dejavu-extra
