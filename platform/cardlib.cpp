@@ -39,8 +39,9 @@ std::string ExecutableDir() {
 
 } // namespace
 
-bool CCardLibrary::Parse(const std::vector<uint8_t>& data) {
-    m_pictures.clear();
+bool CCardLibrary::Parse(std::vector<uint8_t> data) {
+    m_entries.clear();
+    m_data.clear();
     const size_t size = data.size();
     if (size < 16 || std::memcmp(data.data(), kCardLibMagic, 8) != 0)
         return false;
@@ -49,8 +50,8 @@ bool CCardLibrary::Parse(const std::vector<uint8_t>& data) {
     const uint32_t count = ReadU32(&data[12]);
     if (count > kMaxPictures || 16 + size_t(count) * 16 > size)
         return false;
-    std::vector<CCardPicture> pictures;
-    pictures.reserve(count);
+    std::vector<CEntry> entries;
+    entries.reserve(count);
     // Pictures never share pixels, so the pixels of all of them fit in the
     // file: entries pointing at the same data cannot make a small file cost
     // gigabytes.
@@ -64,29 +65,27 @@ bool CCardLibrary::Parse(const std::vector<uint8_t>& data) {
         nTotal += uint64_t(w) * h * 4;
         if (off + uint64_t(w) * h * 4 > size || nTotal > size)
             return false;
-        CCardPicture pic{id, CSurface(int(w), int(h))};
-        const uint8_t* px = &data[size_t(off)];
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x)
-                pic.image.At(int(x), int(y)) = ReadU32(px + (size_t(y) * w + x) * 4) | 0xFF000000u;
-        pictures.push_back(std::move(pic));
+        entries.push_back(CEntry{id, w, h, size_t(off)});
     }
-    m_pictures = std::move(pictures);
+    m_entries = std::move(entries);
+    m_data = std::move(data);
     return true;
 }
 
 HBITMAP CCardLibrary::LoadBitmap(uint32_t id) const {
     // The first picture under an id wins, so a duplicate cannot shadow it.
-    auto it = std::find_if(m_pictures.begin(), m_pictures.end(),
-                           [id](const CCardPicture& p) { return p.id == id; });
-    if (it == m_pictures.end())
+    auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                           [id](const CEntry& e) { return e.id == id; });
+    if (it == m_entries.end())
         return nullptr;
+    // What shows is the top-left 71 x 96; a smaller picture is padded white.
     auto* bmp = new CSurface(kCardWidth, kCardHeight, RGB(255, 255, 255));
-    const int w = std::min(kCardWidth, it->image.Width());
-    const int h = std::min(kCardHeight, it->image.Height());
+    const int w = std::min(kCardWidth, int(it->w));
+    const int h = std::min(kCardHeight, int(it->h));
+    const uint8_t* px = &m_data[it->off];
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            bmp->At(x, y) = it->image.At(x, y);
+            bmp->At(x, y) = ReadU32(px + (size_t(y) * it->w + size_t(x)) * 4) | 0xFF000000u;
     return bmp;
 }
 
@@ -118,7 +117,7 @@ HMODULE LoadLibrary(const char* name) {
         if (!in.read(reinterpret_cast<char*>(data.data()), len))
             continue;
         auto* lib = new CCardLibrary;
-        if (lib->Parse(data))
+        if (lib->Parse(std::move(data)))
             return lib;
         delete lib;
     }

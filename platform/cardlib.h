@@ -26,15 +26,21 @@ struct CCardPicture {
 
 class CCardLibrary {
 public:
-    // Parses a library held in memory; false when the data is not one.
-    bool Parse(const std::vector<uint8_t>& data);
+    // Takes a library held in memory; false when the data is not one. The
+    // pictures stay in the file's own bytes until one is asked for.
+    bool Parse(std::vector<uint8_t> data);
     // A new 71 x 96 picture for the id (cropped, or padded with white), or null
     // when the library has none. The caller owns it (DeleteObject).
     HBITMAP LoadBitmap(uint32_t id) const;
-    size_t Count() const { return m_pictures.size(); }
+    size_t Count() const { return m_entries.size(); }
 
 private:
-    std::vector<CCardPicture> m_pictures;
+    struct CEntry {
+        uint32_t id, w, h;
+        size_t off;
+    };
+    std::vector<CEntry> m_entries;
+    std::vector<uint8_t> m_data;
 };
 
 using HMODULE = CCardLibrary*;
