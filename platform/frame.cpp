@@ -1,6 +1,7 @@
 // The main frame: creation, close requests, and the prompts in pane 0.
 #include "frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QStatusBar>
@@ -55,7 +56,13 @@ void CFrameWnd::WatchMenu(QMenu* pMenu) {
 
 bool CFrameWnd::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
-        m_wndStatusBar.SetPaneText(0, static_cast<QStatusTipEvent*>(e)->tip());
+        const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+        // An item without a prompt shows an empty pane while a menu is open;
+        // once no menu is open any more, the idle prompt comes back.
+        if (tip.isEmpty() && !QApplication::activePopupWidget())
+            ShowIdlePrompt();
+        else
+            m_wndStatusBar.SetPaneText(0, tip);
         return true;
     }
     return QMainWindow::event(e);

@@ -100,8 +100,13 @@ TEST_F(FrameTest, MenuPromptsShowInThePaneAndTheIdlePromptAfterwards) {
     for (auto& r : rows) {
         QAction* a = Frame()->CommandAction(r.nId);
         ASSERT_NE(a, nullptr);
+        // Highlighted in its open menu.
+        auto* pMenu = qobject_cast<QMenu*>(a->parent());
+        ASSERT_NE(pMenu, nullptr);
+        pMenu->popup(QPoint(0, 0));
         a->showStatusText(Frame());
         EXPECT_EQ(Pane(), r.prompt) << r.nId;
+        pMenu->hide();
     }
     QMenu* pGame = Frame()->menuBar()->actions().first()->menu();
     pGame->popup(QPoint(0, 0));
