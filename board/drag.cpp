@@ -37,15 +37,18 @@ void CGame::DragTo(CPoint& pt, COrvaneView* pView) {
 
 BOOL CGame::EndDrag(CPoint& pt, COrvaneView* pView) {
     const BOOL bResult = DropAt(pt, pView);
-    pView->UpdateWindow();
-    // When none of the change lies in the window (a window too small to show
-    // it), no paint ran: a layout pass still brings the status line up to date.
-    CDC* pDC = pView->GetDC();
-    pDC->SetViewportOrg(0, -pView->GetScrollPosition().y);
     RECT rc;
-    SetRectEmpty(&rc);
-    Paint(pDC, pView->GetParentFrame(), &rc);
-    pView->ReleaseDC(pDC);
+    const BOOL bPaints = pView->GetUpdateRect(&rc, FALSE);
+    pView->UpdateWindow();
+    if (!bPaints) {
+        // None of the change lies in the window (one too small to show it),
+        // so no paint ran: a layout pass still brings the status line up to date.
+        CDC* pDC = pView->GetDC();
+        pDC->SetViewportOrg(0, -pView->GetScrollPosition().y);
+        SetRectEmpty(&rc);
+        Paint(pDC, pView->GetParentFrame(), &rc);
+        pView->ReleaseDC(pDC);
+    }
     return bResult;
 }
 
