@@ -53,6 +53,13 @@ def main(binary, library, artifacts):
             total = sum(len(p) for p in board.piles) + len(board.reserve)
             check(total == 52, "move %d: all 52 cards are on the board" % moves_made)
         print("moves made:", moves_made, "game over:", game_over)
+        # A game that ended was counted, and written, at the drop that ended it.
+        won = lost = 0
+        if game_over:
+            counted = game.profile()["Statistics"]
+            won, lost = int(counted["Won"]), int(counted["Lost"])
+            check(won + lost == 1, "the finished game is counted once, at once (%r)" % counted)
+            print("the first game was", "won" if won else "lost")
 
         # A refused drop: a card onto a pile that does not take it goes back.
         before = board
@@ -81,7 +88,8 @@ def main(binary, library, artifacts):
             check(desk.gone("Abandon Game"), "the question closes on Yes")
         board = game.board("new-deal")
         check(all(len(p) == 7 for p in board.piles), "F2 dealt a new game")
-        lost = 1
+        if asked:
+            lost += 1
 
         # Alt+F4: the same question; Yes quits and the profile holds the counts.
         desk.key("alt+F4")
@@ -92,7 +100,7 @@ def main(binary, library, artifacts):
         prof = game.profile()
         print("profile:", prof)
         check(int(prof["Statistics"]["Lost"]) == lost, "Lost counts the abandoned games")
-        check(int(prof["Statistics"]["Won"]) == 0, "no game won")
+        check(int(prof["Statistics"]["Won"]) == won, "Won counts the game won, if any")
         check(int(prof["Options"]["Cardback"]) == 54, "the card back is written at exit")
 
         # Started again over the same profile: the counts carry over.
