@@ -155,8 +155,10 @@ void WarnOnce(const std::string& path, const char* what) {
     if (g_bWarned)
         return;
     g_bWarned = true;
-    std::fprintf(stderr, "orvane: cannot write the profile %s (%s); statistics will not be kept\n",
-                 path.c_str(), what);
+    std::fprintf(
+        stderr,
+        "orvane: cannot write the profile %s (%s); statistics are kept only until Orvane closes\n",
+        path.c_str(), what);
 }
 
 } // namespace
