@@ -5,26 +5,23 @@
 #include "app/orvaneapp.h"
 #include "app/orvframe.h"
 #include "platform/profile.h"
+#include "tests/common/temp_profile.h"
 
 #include <QApplication>
 #include <QTest>
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 // Every test gets its own profile folder, so nothing touches a real home.
 class CProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/orvane-app-XXXXXX";
-        m_dir = mkdtemp(tmpl);
-        setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void SetUp() override { m_profile.emplace(); }
+    void TearDown() override { m_profile.reset(); }
     static UINT Stat(const char* key) { return GetProfileInt("Statistics", key, -1); }
+    const std::string& ProfileDir() const { return m_profile->Dir(); }
 
-    std::string m_dir;
+    std::optional<CTempProfile> m_profile;
 };
 
 // The whole application, started as main() starts it, shut down at the end.

@@ -409,7 +409,7 @@ TEST_F(StormTest, StormKeepsTheBoardWholeAndTheCountsHonest) {
 TEST_F(StormTest, StormOnAProfileThatCannotBeWrittenStillPlays) {
     // The configuration folder lies under a plain file: no write can succeed.
     theApp.ExitInstance();
-    const std::string blocker = m_dir + "/plain";
+    const std::string blocker = ProfileDir() + "/plain";
     std::FILE* f = std::fopen(blocker.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);

@@ -1,12 +1,12 @@
 // The board view offscreen: what the window surface shows, and mouse and keys.
 #include "board/view.h"
 #include "platform/frame.h"
+#include "tests/common/temp_profile.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -25,9 +25,6 @@ public:
 class BoardViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/orvane-board-XXXXXX";
-        m_dir = mkdtemp(tmpl);
-        setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
         m_pDeck = std::make_unique<CDeck>();
         std::srand(7);
         m_doc.m_pGame = std::make_unique<CGame>(m_pDeck.get());
@@ -48,7 +45,6 @@ protected:
         m_pView.reset();
         m_doc.m_pGame.reset();
         m_pDeck.reset();
-        std::filesystem::remove_all(m_dir);
     }
 
     CGame* Game() { return m_doc.m_pGame.get(); }
@@ -110,7 +106,7 @@ protected:
         return true;
     }
 
-    std::string m_dir;
+    CTempProfile m_profile; // first, so it outlives everything that writes the profile
     std::unique_ptr<CDeck> m_pDeck;
     CTestDoc m_doc;
     CFrameWnd m_frame;

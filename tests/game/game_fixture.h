@@ -1,8 +1,8 @@
 // Shared test fixtures: a private profile, a card set, a seeded game, a recording view.
 #pragma once
 
-#include "../platform/temp_profile.h"
 #include "board_notation.h"
+#include "tests/common/temp_profile.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

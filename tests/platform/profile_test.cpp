@@ -1,6 +1,6 @@
 // The integer profile: reading damaged values, keeping the file's other lines, safe rewriting.
 #include "platform/profile.h"
-#include "temp_profile.h"
+#include "tests/common/temp_profile.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-// Test entry for the application shell: one QApplication for every test.
+// Test entry for the widget tests: one QApplication for every test.
 #include <QApplication>
 #include <gtest/gtest.h>
 
