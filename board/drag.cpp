@@ -2,6 +2,26 @@
 #include "game/game.h"
 #include "view.h"
 
+namespace {
+
+// A context that draws straight into the view, its origin set so that board
+// coordinates land in the window.
+CDC* GetBoardDC(COrvaneView* pView) {
+    CDC* pDC = pView->GetDC();
+    pDC->SetViewportOrg(0, -pView->GetScrollPosition().y);
+    return pDC;
+}
+
+// Paint with an empty clip: draws nothing, lays every card out and refreshes
+// the status line.
+void LayOut(CGame* pGame, CDC* pDC, COrvaneView* pView) {
+    RECT rc;
+    SetRectEmpty(&rc);
+    pGame->Paint(pDC, pView->GetParentFrame(), &rc);
+}
+
+} // namespace
+
 BOOL CGame::BeginDrag(CPoint& pt, COrvaneView* pView) {
     BOOL bResult = FALSE;
     if (PickUpAt(pt, pView)) {
@@ -16,9 +36,8 @@ void CGame::DragTo(CPoint& pt, COrvaneView* pView) {
     CPile scratch;
     CollectSelected(&scratch);
     if (!scratch.IsEmpty() && (pt.x != m_ptLast.x || pt.y != m_ptLast.y)) {
-        CDC* pDC = pView->GetDC();
+        CDC* pDC = GetBoardDC(pView);
         const int sy = pView->GetScrollPosition().y;
-        pDC->SetViewportOrg(0, -sy);
         // Wipe where the run is shown now and paint it one move behind.
         scratch.InvalidateCascadeAt(pView, TRUE, m_ptLast.x - m_ptGrab.x, m_ptLast.y - m_ptGrab.y);
         scratch.InvalidateCards(pView, FALSE);
@@ -43,23 +62,19 @@ BOOL CGame::EndDrag(CPoint& pt, COrvaneView* pView) {
     if (!bPaints) {
         // None of the change lies in the window (one too small to show it),
         // so no paint ran: a layout pass still brings the status line up to date.
-        CDC* pDC = pView->GetDC();
-        pDC->SetViewportOrg(0, -pView->GetScrollPosition().y);
-        SetRectEmpty(&rc);
-        Paint(pDC, pView->GetParentFrame(), &rc);
+        CDC* pDC = GetBoardDC(pView);
+        LayOut(this, pDC, pView);
         pView->ReleaseDC(pDC);
     }
     return bResult;
 }
 
 void CGame::RepaintNow(CPile* pPile, BOOL bErase, COrvaneView* pView) {
-    CDC* pDC = pView->GetDC();
+    CDC* pDC = GetBoardDC(pView);
     const int sy = pView->GetScrollPosition().y;
-    pDC->SetViewportOrg(0, -sy);
-    RECT rc;
-    SetRectEmpty(&rc);
-    Paint(pDC, pView->GetParentFrame(), &rc);
+    LayOut(this, pDC, pView);
     pPile->InvalidateCards(pView, bErase);
+    RECT rc;
     pView->GetUpdateRect(&rc, FALSE);
     rc.top += sy;
     rc.bottom += sy;

@@ -204,6 +204,14 @@ void DrawCap(QPainter& p, const QColor& ink) {
     p.drawRoundedRect(QRectF(0.5, 11.5, 18, 3), 1.5, 1.5);
 }
 
+// Turns the painter half a turn about the card's centre, for the lower half
+// of a double-ended design.
+void TurnRound(QPainter& p) {
+    p.translate(kCardCentre);
+    p.rotate(180);
+    p.translate(-kCardCentre);
+}
+
 void DrawCourt(QPainter& p, ESuit suit, int nRank) {
     const QColor ink = SuitColor(suit);
     const QRectF panel(9.5, 18.5, 52, 59);
@@ -214,11 +222,8 @@ void DrawCourt(QPainter& p, ESuit suit, int nRank) {
     // A double-ended design: the upper half, then the same turned round.
     for (int half = 0; half < 2; ++half) {
         p.save();
-        if (half == 1) {
-            p.translate(kCardCentre);
-            p.rotate(180);
-            p.translate(-kCardCentre);
-        }
+        if (half == 1)
+            TurnRound(p);
         const QPainterPath big = TextPath(RankText(nRank), ETypeface::CourtSerif, 14);
         p.fillPath(big.translated(13, 35), ink);
         // Below the letter's lowest ink: the serif J hangs under the line.
@@ -246,11 +251,8 @@ QImage DrawFace(ESuit suit, int nRank) {
         p.setRenderHint(QPainter::Antialiasing);
         for (int half = 0; half < 2; ++half) {
             p.save();
-            if (half == 1) {
-                p.translate(kCardCentre);
-                p.rotate(180);
-                p.translate(-kCardCentre);
-            }
+            if (half == 1)
+                TurnRound(p);
             DrawIndex(p, suit, nRank, false);
             DrawIndex(p, suit, nRank, true);
             p.restore();
