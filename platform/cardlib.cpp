@@ -72,7 +72,8 @@ bool CCardLibrary::Parse(std::vector<uint8_t> data) {
     return true;
 }
 
-HBITMAP CCardLibrary::LoadBitmap(uint32_t id) const {
+HBITMAP CCardLibrary::LoadBitmap(uint32_t id, int scale) const {
+    scale = std::clamp(scale, kMinCardScale, kMaxCardScale);
     // The first picture under an id wins, so a duplicate cannot shadow it.
     auto it = std::find_if(m_entries.begin(), m_entries.end(),
                            [id](const CEntry& e) { return e.id == id; });
@@ -86,7 +87,14 @@ HBITMAP CCardLibrary::LoadBitmap(uint32_t id) const {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             bmp->At(x, y) = ReadU32(px + (size_t(y) * it->w + size_t(x)) * 4) | 0xFF000000u;
-    return bmp;
+    if (scale == 1)
+        return bmp;
+    auto* big = new CSurface(kCardWidth * scale, kCardHeight * scale);
+    for (int y = 0; y < big->Height(); ++y)
+        for (int x = 0; x < big->Width(); ++x)
+            big->At(x, y) = bmp->At(x / scale, y / scale);
+    delete bmp;
+    return big;
 }
 
 std::vector<std::string> CardLibrarySearchPath() {
@@ -124,8 +132,8 @@ HMODULE LoadLibrary(const char* name) {
     return nullptr;
 }
 
-HBITMAP LoadBitmap(HMODULE hLib, uint32_t id) {
-    return hLib ? hLib->LoadBitmap(id) : nullptr;
+HBITMAP LoadBitmap(HMODULE hLib, uint32_t id, int scale) {
+    return hLib ? hLib->LoadBitmap(id, scale) : nullptr;
 }
 
 void FreeLibrary(HMODULE hLib) {

@@ -29,9 +29,11 @@ public:
     // Takes a library held in memory; false when the data is not one. The
     // pictures stay in the file's own bytes until one is asked for.
     bool Parse(std::vector<uint8_t> data);
-    // A new 71 x 96 picture for the id (cropped, or padded with white), or null
-    // when the library has none. The caller owns it (DeleteObject).
-    HBITMAP LoadBitmap(uint32_t id) const;
+    // A new picture for the id at a whole device scale (1 to 3): 71 x 96
+    // pixels times the scale, cropped or padded with white; null when the
+    // library has none. A library without art at that scale gives its 1x
+    // picture with each pixel repeated. The caller owns it (DeleteObject).
+    HBITMAP LoadBitmap(uint32_t id, int scale = 1) const;
     size_t Count() const { return m_entries.size(); }
 
 private:
@@ -49,7 +51,10 @@ using HMODULE = CCardLibrary*;
 // the installed data folder; never from the current directory. Null if no
 // readable, well-formed library is found.
 HMODULE LoadLibrary(const char* name);
-HBITMAP LoadBitmap(HMODULE hLib, uint32_t id);
+HBITMAP LoadBitmap(HMODULE hLib, uint32_t id, int scale = 1);
+// The device scales the library can hand pictures out at.
+constexpr int kMinCardScale = 1;
+constexpr int kMaxCardScale = 3;
 void FreeLibrary(HMODULE hLib);
 
 // Folders searched by LoadLibrary, in order.

@@ -95,6 +95,21 @@ TEST(CardLibrary, RoundTripGivesEveryPictureAt71By96) {
         DeleteObject(again);
         DeleteObject(bmp);
     }
+    // Without art at a larger scale, each 1x pixel becomes a scale x scale block.
+    HBITMAP one = lib.LoadBitmap(1);
+    for (int scale : {2, 3}) {
+        SCOPED_TRACE(scale);
+        HBITMAP big = lib.LoadBitmap(1, scale);
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(big->Width(), 71 * scale);
+        ASSERT_EQ(big->Height(), 96 * scale);
+        for (int y = 0; y < big->Height(); ++y)
+            for (int x = 0; x < big->Width(); ++x)
+                ASSERT_EQ(big->At(x, y), one->At(x / scale, y / scale)) << x << ", " << y;
+        DeleteObject(big);
+    }
+    DeleteObject(one);
+    EXPECT_EQ(lib.LoadBitmap(53, 2), nullptr);
     EXPECT_EQ(lib.LoadBitmap(53), nullptr);
     EXPECT_EQ(LoadBitmap(nullptr, 1), nullptr);
     FreeLibrary(nullptr);
