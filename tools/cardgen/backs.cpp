@@ -19,29 +19,39 @@ QColor Rgb(unsigned v) {
     return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-// Fills single pixels of the field; for patterns that must stay crisp.
-template <class F> void EachPixel(QPainter& p, F colorAt) {
-    for (int y = int(kField.top()); y < int(kField.bottom()); ++y)
-        for (int x = int(kField.left()); x < int(kField.right()); ++x)
+// Fills single picture pixels of the field; for patterns that must stay
+// crisp. The colour function gets picture pixel coordinates.
+template <class F> void EachPixel(QPainter& p, int scale, F colorAt) {
+    p.save();
+    p.resetTransform();
+    for (int y = int(kField.top()) * scale; y < int(kField.bottom()) * scale; ++y)
+        for (int x = int(kField.left()) * scale; x < int(kField.right()) * scale; ++x)
             p.fillRect(QRect(x, y, 1, 1), colorAt(x, y));
+    p.restore();
 }
 
-// A diagonal lattice of one-pixel lines with a bead in every cell.
-void Crosshatch(QPainter& p) {
+// A diagonal lattice of one-card-pixel lines with a bead in every cell. The
+// lines run along picture pixel diagonals, each scale pixels wide; the bead
+// and the four dots round it are whole card pixels.
+void Crosshatch(QPainter& p, int scale) {
     const QColor ground = Rgb(0x1C3A7A), line = Rgb(0x6F92DA), bead = Rgb(0xDCE6FF);
-    EachPixel(p, [&](int x, int y) {
-        const int u = ((x - 35) + (y - 48) + 800) % 8, v = ((x - 35) - (y - 48) + 800) % 8;
+    const int cx = 35 * scale, cy = 48 * scale, period = 8 * scale;
+    EachPixel(p, scale, [&](int x, int y) {
+        const int u = ((x - cx) + (y - cy) + 100 * period) % period / scale;
+        const int v = ((x - cx) - (y - cy) + 100 * period) % period / scale;
         if (u == 0 || v == 0)
             return line;
-        const int du = std::abs(u - 4), dv = std::abs(v - 4);
+        const int bx = x / scale, by = y / scale;
+        const int du = std::abs(((bx - 35) + (by - 48) + 800) % 8 - 4);
+        const int dv = std::abs(((bx - 35) - (by - 48) + 800) % 8 - 4);
         if (du + dv == 0)
             return bead;
-        return du + dv == 2 && du == dv ? line : ground;
+        return du == 1 && dv == 1 ? line : ground;
     });
 }
 
 // Broad red and cream stripes at forty-five degrees.
-void Stripes(QPainter& p) {
+void Stripes(QPainter& p, int) {
     p.fillRect(kField, Rgb(0xF3E6D0));
     p.setPen(Qt::NoPen);
     p.setBrush(Rgb(0xB22234));
@@ -54,7 +64,7 @@ void Stripes(QPainter& p) {
 }
 
 // Gingham: crossed translucent bands give three tones of green.
-void Gingham(QPainter& p) {
+void Gingham(QPainter& p, int) {
     p.fillRect(kField, Rgb(0xF4FAF4));
     const QColor band(0x1E, 0x7B, 0x3A, 140);
     for (int x = 4; x < 67; x += 8)
@@ -64,7 +74,7 @@ void Gingham(QPainter& p) {
 }
 
 // Polka dots in staggered rows.
-void Dots(QPainter& p) {
+void Dots(QPainter& p, int) {
     p.fillRect(kField, Rgb(0x5B2A86));
     p.setPen(Qt::NoPen);
     p.setBrush(Rgb(0xE2C8F5));
@@ -74,22 +84,25 @@ void Dots(QPainter& p) {
 }
 
 // Rows of rolling waves.
-void Waves(QPainter& p) {
+void Waves(QPainter& p, int scale) {
     p.fillRect(kField, Rgb(0x0E6F73));
     p.setBrush(Qt::NoBrush);
     for (int row = 0; row < 16; ++row) {
         QPainterPath wave;
         const double y0 = 2 + row * 6;
         wave.moveTo(0, y0);
-        for (int x = 0; x <= 72; ++x)
+        // One point per picture pixel keeps the curve smooth at every scale.
+        for (int i = 0; i <= 72 * scale; ++i) {
+            const double x = double(i) / scale;
             wave.lineTo(x, y0 + 2 * std::sin((x + row * 3) * 2 * kPi / 12));
+        }
         p.setPen(QPen(row % 2 ? Rgb(0x9FE3E0) : Rgb(0xF0FFFE), 1.2));
         p.drawPath(wave);
     }
 }
 
 // Overlapping fish scales, each a half disc with a darker rim.
-void Scales(QPainter& p) {
+void Scales(QPainter& p, int) {
     p.fillRect(kField, Rgb(0x8B3A0E));
     p.setPen(QPen(Rgb(0x6A2A08), 1));
     const double r = 5;
@@ -130,7 +143,7 @@ QPainterPath Lily(QPointF c) {
     return lily;
 }
 
-void Lilies(QPainter& p) {
+void Lilies(QPainter& p, int) {
     p.fillRect(kField, Rgb(0xE0B84A));
     p.setPen(QPen(Rgb(0xC99A2A), 1));
     for (int k = -100; k <= 100; k += 14) {
@@ -145,7 +158,7 @@ void Lilies(QPainter& p) {
 }
 
 // Frames within frames, narrowing to a small lozenge at the centre.
-void Frames(QPainter& p) {
+void Frames(QPainter& p, int) {
     const QColor dark = Rgb(0x5A3418), light = Rgb(0xE8C37A);
     QRectF r = kField;
     for (int i = 0; r.width() > 4 && r.height() > 4; ++i) {
@@ -160,7 +173,7 @@ void Frames(QPainter& p) {
 }
 
 // Evening over the sea: a low sun, two hills and its glitter on the water.
-void Sunset(QPainter& p) {
+void Sunset(QPainter& p, int) {
     QLinearGradient sky(0, 4, 0, 62);
     sky.setColorAt(0, Rgb(0x2B1B5A));
     sky.setColorAt(0.55, Rgb(0xC2456B));
@@ -195,7 +208,7 @@ void Sunset(QPainter& p) {
 }
 
 // Running bond brickwork.
-void Bricks(QPainter& p) {
+void Bricks(QPainter& p, int) {
     p.fillRect(kField, Rgb(0xE6D5C3));
     const double bw = 12, bh = 6;
     for (int row = 0; row < 16; ++row) {
@@ -210,7 +223,7 @@ void Bricks(QPainter& p) {
 }
 
 // Argyle: lozenges in two blues, with cream stitch lines crossing them.
-void Argyle(QPainter& p) {
+void Argyle(QPainter& p, int) {
     p.fillRect(kField, Rgb(0x1F3A56));
     const double w = 21, h = 29.33;
     const QPointF c0 = kCardCentre;
@@ -234,7 +247,7 @@ void Argyle(QPainter& p) {
 }
 
 // A night sky with a crescent moon; the stars come from a fixed integer hash.
-void Night(QPainter& p) {
+void Night(QPainter& p, int) {
     QLinearGradient sky(0, 4, 0, 92);
     sky.setColorAt(0, Rgb(0x060E2A));
     sky.setColorAt(1, Rgb(0x1D3570));
@@ -258,9 +271,9 @@ void Night(QPainter& p) {
     p.drawPath(moon.subtracted(bite));
 }
 
-const std::function<void(QPainter&)> kDesigns[kBackDesigns] = {Crosshatch, Stripes, Gingham, Dots,
-                                                               Waves,      Scales,  Lilies,  Frames,
-                                                               Sunset,     Bricks,  Argyle,  Night};
+const std::function<void(QPainter&, int)> kDesigns[kBackDesigns] = {
+    Crosshatch, Stripes, Gingham, Dots,   Waves,  Scales,
+    Lilies,     Frames,  Sunset,  Bricks, Argyle, Night};
 
 // A darker line round each field, in the shade of its design.
 const unsigned kFrameInk[kBackDesigns] = {0x0E1F45, 0x7A1020, 0x145A2A, 0x3A1657,
@@ -269,18 +282,20 @@ const unsigned kFrameInk[kBackDesigns] = {0x0E1F45, 0x7A1020, 0x145A2A, 0x3A1657
 
 } // namespace
 
-QImage DrawBack(int nDesign) {
-    QImage card = NewCardImage();
+QImage DrawBack(int nDesign, int scale) {
+    QImage card = NewCardImage(scale);
     {
         QPainter p(&card);
         p.setRenderHint(QPainter::Antialiasing);
+        if (scale != 1)
+            p.scale(scale, scale);
         p.setClipRect(kField);
-        kDesigns[nDesign % kBackDesigns](p);
+        kDesigns[nDesign % kBackDesigns](p, scale);
         p.setClipping(false);
         p.setPen(QPen(Rgb(kFrameInk[nDesign % kBackDesigns]), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(kField.adjusted(0.5, 0.5, -0.5, -0.5));
     }
-    FinishOutline(card);
+    FinishOutline(card, scale);
     return card;
 }

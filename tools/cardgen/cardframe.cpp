@@ -17,18 +17,21 @@ bool IsCornerPixel(int x, int y) {
     return dx + dy <= 1;
 }
 
-QImage NewCardImage() {
-    QImage card(kCardWidth, kCardHeight, QImage::Format_ARGB32);
+QImage NewCardImage(int scale) {
+    QImage card(kCardWidth * scale, kCardHeight * scale, QImage::Format_ARGB32);
     card.fill(kWhite);
     return card;
 }
 
-void FinishOutline(QImage& card) {
-    const int w = card.width(), h = card.height();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
+void FinishOutline(QImage& card, int scale) {
+    const int w = kCardWidth, h = kCardHeight;
+    for (int py = 0; py < card.height(); ++py) {
+        for (int px = 0; px < card.width(); ++px) {
+            // Outline and corners are whole card pixels at every scale, as
+            // the game keeps the corners by card pixel.
+            const int x = px / scale, y = py / scale;
             if (IsCornerPixel(x, y)) {
-                card.setPixel(x, y, kWhite);
+                card.setPixel(px, py, kWhite);
                 continue;
             }
             const int dx = x < w / 2 ? x : w - 1 - x;
@@ -36,7 +39,7 @@ void FinishOutline(QImage& card) {
             // The edge rows and columns, and the diagonal step that rounds
             // each corner just inside the cut pixels.
             if (dx == 0 || dy == 0 || (dx == 1 && dy == 1))
-                card.setPixel(x, y, kOutline);
+                card.setPixel(px, py, kOutline);
         }
     }
 }

@@ -7,8 +7,9 @@
 // The centre of the card; a face turns about it to draw its lower half.
 constexpr QPointF kCardCentre(71 / 2.0, 96 / 2.0);
 
-// A white 71 x 96 picture.
-QImage NewCardImage();
-// Sets the one-pixel outline whose corners are cut by the twelve corner
+// A white picture of 71 x 96 card pixels at a whole scale, each card pixel
+// scale x scale picture pixels.
+QImage NewCardImage(int scale);
+// Sets the one-card-pixel outline whose corners are cut by the twelve corner
 // pixels, and paints those pixels white. Call after all other drawing.
-void FinishOutline(QImage& card);
+void FinishOutline(QImage& card, int scale);

@@ -1,4 +1,4 @@
-// Drawing of the card faces and backs at the size the game shows them.
+// Drawing of the card faces and backs at each whole scale the game shows them.
 #pragma once
 
 #include "suits.h"
@@ -7,10 +7,15 @@
 
 constexpr int kBackDesigns = 12;
 
-// A face, rank 1 (Ace) to 13 (King), as an opaque 71 x 96 picture.
-QImage DrawFace(ESuit suit, int nRank);
-// One of the back designs, 0 to kBackDesigns - 1, as an opaque 71 x 96 picture.
-QImage DrawBack(int nDesign);
+// Whole device scales the art is drawn at: 71 x 96 pictures times the scale.
+constexpr int kArtScales[] = {1, 2, 3};
 
-// True for the twelve corner pixels the game keeps from what lies beneath.
+// A face, rank 1 (Ace) to 13 (King), as an opaque picture at the scale.
+QImage DrawFace(ESuit suit, int nRank, int scale);
+// One of the back designs, 0 to kBackDesigns - 1, as an opaque picture at the
+// scale.
+QImage DrawBack(int nDesign, int scale);
+
+// True for the twelve corner pixels (in card pixels) the game keeps from what
+// lies beneath.
 bool IsCornerPixel(int x, int y);

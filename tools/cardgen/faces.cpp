@@ -244,11 +244,14 @@ void DrawCourt(QPainter& p, ESuit suit, int nRank) {
 
 } // namespace
 
-QImage DrawFace(ESuit suit, int nRank) {
-    QImage card = NewCardImage();
+QImage DrawFace(ESuit suit, int nRank, int scale) {
+    QImage card = NewCardImage(scale);
     {
         QPainter p(&card);
         p.setRenderHint(QPainter::Antialiasing);
+        // The same vector drawing in card pixels, rendered at the scale.
+        if (scale != 1)
+            p.scale(scale, scale);
         for (int half = 0; half < 2; ++half) {
             p.save();
             if (half == 1)
@@ -264,6 +267,6 @@ QImage DrawFace(ESuit suit, int nRank) {
         else
             DrawCourt(p, suit, nRank);
     }
-    FinishOutline(card);
+    FinishOutline(card, scale);
     return card;
 }

@@ -61,13 +61,30 @@ CSurface ToSurface(const QImage& image) {
     return surface;
 }
 
-bool WriteLibrary(const QString& path, const std::vector<QImage>& faces,
-                  const std::vector<QImage>& backs) {
+// The whole deck drawn at one scale.
+struct CArtSet {
+    int scale = 1;
+    std::vector<QImage> faces;
+    std::vector<QImage> backs;
+};
+
+CArtSet DrawArtSet(int scale) {
+    CArtSet set;
+    set.scale = scale;
+    for (ESuit suit : kSuitBlocks)
+        for (int rank = 1; rank <= 13; ++rank)
+            set.faces.push_back(DrawFace(suit, rank, scale));
+    for (int n = 0; n < kBackDesigns; ++n)
+        set.backs.push_back(DrawBack(n, scale));
+    return set;
+}
+
+bool WriteLibrary(const QString& path, const CArtSet& set) {
     std::vector<CCardPicture> pictures;
-    for (size_t i = 0; i < faces.size(); ++i)
-        pictures.push_back({uint32_t(i + 1), ToSurface(faces[i])});
-    for (size_t i = 0; i < backs.size(); ++i)
-        pictures.push_back({kFirstBackId + uint32_t(i), ToSurface(backs[i])});
+    for (size_t i = 0; i < set.faces.size(); ++i)
+        pictures.push_back({uint32_t(i + 1), ToSurface(set.faces[i])});
+    for (size_t i = 0; i < set.backs.size(); ++i)
+        pictures.push_back({kFirstBackId + uint32_t(i), ToSurface(set.backs[i])});
     const std::vector<uint8_t> data = SerializeCardLibrary(pictures);
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
@@ -80,26 +97,35 @@ bool WritePng(const QImage& image, const QString& path) {
     return writer.write(image);
 }
 
+// "cards-sheet.png" at 1x, "cards-sheet-2x.png" at 2x, and so on.
+QString ScaledName(const QString& path, int scale) {
+    if (scale == 1)
+        return path;
+    const qsizetype dot = path.lastIndexOf('.');
+    const QString suffix = QString("-%1x").arg(scale);
+    return dot > path.lastIndexOf('/') ? path.left(dot) + suffix + path.mid(dot) : path + suffix;
+}
+
 bool Fail(const QString& what) {
     std::fprintf(stderr, "orvane-cardgen: cannot write %s\n", qPrintable(what));
     return false;
 }
 
 bool Run(const COptions& opt) {
-    std::vector<QImage> faces;
-    for (ESuit suit : kSuitBlocks)
-        for (int rank = 1; rank <= 13; ++rank)
-            faces.push_back(DrawFace(suit, rank));
-    std::vector<QImage> backs;
-    for (int n = 0; n < kBackDesigns; ++n)
-        backs.push_back(DrawBack(n));
+    std::vector<CArtSet> sets;
+    for (int scale : kArtScales)
+        sets.push_back(DrawArtSet(scale));
 
-    if (!opt.cards.isEmpty() && !WriteLibrary(opt.cards, faces, backs))
+    if (!opt.cards.isEmpty() && !WriteLibrary(opt.cards, sets[0]))
         return Fail(opt.cards);
-    if (!opt.sheet.isEmpty() && !WritePng(ContactSheet(faces, backs), opt.sheet))
-        return Fail(opt.sheet);
-    if (!opt.cascade.isEmpty() && !WritePng(CascadeSheet(faces), opt.cascade))
-        return Fail(opt.cascade);
+    for (const CArtSet& set : sets) {
+        const QString sheet = ScaledName(opt.sheet, set.scale);
+        if (!opt.sheet.isEmpty() && !WritePng(ContactSheet(set.faces, set.backs), sheet))
+            return Fail(sheet);
+        const QString cascade = ScaledName(opt.cascade, set.scale);
+        if (!opt.cascade.isEmpty() && !WritePng(CascadeSheet(set.faces), cascade))
+            return Fail(cascade);
+    }
     if (!opt.icons.isEmpty()) {
         if (!QDir().mkpath(opt.icons))
             return Fail(opt.icons);

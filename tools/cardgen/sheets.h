@@ -4,6 +4,7 @@
 #include <QImage>
 #include <vector>
 
+// Both sheets are drawn at the scale of the pictures given.
 // Every picture side by side on the table green: a row of 13 faces per suit
 // (in library order), then a row of the backs.
 QImage ContactSheet(const std::vector<QImage>& faces, const std::vector<QImage>& backs);
