@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
     build-essential cmake pkg-config file
-    qt6-base-dev qt6-base-dev-tools
+    qt6-base-dev qt6-base-dev-tools zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
     fonts-dejavu-core fonts-dejavu-extra
     xvfb xdotool x11-utils imagemagick openbox python3

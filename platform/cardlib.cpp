@@ -2,10 +2,14 @@
 #include "cardlib.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #ifndef ORVANE_DATADIR
 #define ORVANE_DATADIR "/usr/local/share/orvane"
@@ -39,56 +43,218 @@ std::string ExecutableDir() {
 
 } // namespace
 
-bool CCardLibrary::Parse(std::vector<uint8_t> data) {
+CCardLibrary::~CCardLibrary() {
+    Clear();
+}
+
+void CCardLibrary::Clear() {
     m_entries.clear();
+    m_version = 0;
     m_data.clear();
-    const size_t size = data.size();
-    if (size < 16 || std::memcmp(data.data(), kCardLibMagic, 8) != 0)
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+}
+
+bool CCardLibrary::Parse(std::vector<uint8_t> data) {
+    Clear();
+    m_size = data.size();
+    m_data = std::move(data);
+    if (ReadIndex())
+        return true;
+    Clear();
+    return false;
+}
+
+bool CCardLibrary::Open(int fd) {
+    Clear();
+    struct stat st;
+    if (fd < 0)
         return false;
-    if (ReadU32(&data[8]) != kCardLibVersion)
+    m_fd = fd;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        uint64_t(st.st_size) <= kMaxFileSize) {
+        m_size = uint64_t(st.st_size);
+        if (ReadIndex())
+            return true;
+    }
+    Clear();
+    return false;
+}
+
+bool CCardLibrary::ReadAt(uint64_t off, void* dst, size_t n) const {
+    if (off > m_size || n > m_size - off)
         return false;
-    const uint32_t count = ReadU32(&data[12]);
-    if (count > kMaxPictures || 16 + size_t(count) * 16 > size)
+    if (n == 0)
+        return true;
+    if (m_fd < 0) {
+        std::memcpy(dst, m_data.data() + off, n);
+        return true;
+    }
+    auto* p = static_cast<uint8_t*>(dst);
+    while (n > 0) {
+        const ssize_t got = pread(m_fd, p, n, off_t(off));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) // cut short since it was opened, or unreadable
+            return false;
+        p += got;
+        off += uint64_t(got);
+        n -= size_t(got);
+    }
+    return true;
+}
+
+bool CCardLibrary::ReadIndex() {
+    uint8_t head[16];
+    if (!ReadAt(0, head, sizeof(head)) || std::memcmp(head, kCardLibMagic, 8) != 0)
+        return false;
+    const uint32_t version = ReadU32(head + 8), count = ReadU32(head + 12);
+    if (version != kCardLibVersion1 && version != kCardLibVersion)
+        return false;
+    const size_t entrySize = version == kCardLibVersion1 ? 16 : 24;
+    if (count > kMaxPictures)
+        return false;
+    std::vector<uint8_t> table(size_t(count) * entrySize);
+    if (!ReadAt(sizeof(head), table.data(), table.size()))
         return false;
     std::vector<CEntry> entries;
     entries.reserve(count);
-    // Pictures never share pixels, so the pixels of all of them fit in the
-    // file: entries pointing at the same data cannot make a small file cost
-    // gigabytes.
+    // Pictures never share their bytes, so together they fit in the file
+    // after the index: entries pointing at the same data cannot make a small
+    // file cost much.
+    const uint64_t tableEnd = sizeof(head) + table.size();
     uint64_t nTotal = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* e = &data[16 + size_t(i) * 16];
-        const uint32_t id = ReadU32(e), w = ReadU32(e + 4), h = ReadU32(e + 8);
-        const uint64_t off = ReadU32(e + 12);
-        if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide)
+        const uint8_t* e = &table[size_t(i) * entrySize];
+        CEntry entry{};
+        entry.id = ReadU32(e);
+        if (version == kCardLibVersion1) {
+            entry.scale = 1;
+            entry.w = ReadU32(e + 4);
+            entry.h = ReadU32(e + 8);
+            entry.off = ReadU32(e + 12);
+            entry.size = uint64_t(entry.w) * entry.h * 4;
+        } else {
+            entry.scale = ReadU32(e + 4);
+            entry.w = ReadU32(e + 8);
+            entry.h = ReadU32(e + 12);
+            entry.off = ReadU32(e + 16);
+            entry.size = ReadU32(e + 20);
+            if (entry.scale < uint32_t(kMinCardScale) || entry.scale > uint32_t(kMaxCardScale) ||
+                entry.size == 0)
+                return false;
+        }
+        if (entry.w == 0 || entry.h == 0 || entry.w > kMaxSide || entry.h > kMaxSide)
             return false;
-        nTotal += uint64_t(w) * h * 4;
-        if (off + uint64_t(w) * h * 4 > size || nTotal > size)
+        nTotal += entry.size;
+        if (entry.off < tableEnd || entry.off + entry.size > m_size || nTotal > m_size - tableEnd)
             return false;
-        entries.push_back(CEntry{id, w, h, size_t(off)});
+        entries.push_back(entry);
     }
     m_entries = std::move(entries);
-    m_data = std::move(data);
+    m_version = version;
     return true;
+}
+
+const CCardLibrary::CEntry* CCardLibrary::Find(uint32_t id, int scale) const {
+    // The first picture under an id and scale wins, so a duplicate cannot
+    // shadow it.
+    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const CEntry& e) {
+        return e.id == id && e.scale == uint32_t(scale);
+    });
+    return it == m_entries.end() ? nullptr : &*it;
+}
+
+bool CCardLibrary::Inflate(const CEntry& e, std::vector<uint8_t>& row,
+                           const std::function<void(int)>& onRow) const {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    uint8_t in[16384];
+    uint64_t next = e.off, left = e.size;
+    bool ended = false, ok = true;
+    // Runs the stream into [out, out + n); false on damage or a stream that
+    // ends before the space is full.
+    auto fill = [&](uint8_t* out, size_t n) {
+        z.next_out = out;
+        z.avail_out = uInt(n);
+        while (z.avail_out > 0) {
+            if (ended)
+                return false;
+            if (z.avail_in == 0) {
+                const size_t take = size_t(std::min<uint64_t>(left, sizeof(in)));
+                if (take == 0 || !ReadAt(next, in, take))
+                    return false;
+                next += take;
+                left -= take;
+                z.next_in = in;
+                z.avail_in = uInt(take);
+            }
+            const int rc = inflate(&z, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END)
+                ended = true;
+            else if (rc != Z_OK)
+                return false;
+        }
+        return true;
+    };
+    for (uint32_t y = 0; ok && y < e.h; ++y) {
+        ok = fill(row.data(), row.size());
+        if (ok)
+            onRow(int(y));
+    }
+    // The stream must end with the last row and fill its stated size exactly.
+    uint8_t extra;
+    if (ok && !ended)
+        ok = !fill(&extra, 1) && ended && z.avail_out == 1;
+    ok = ok && ended && z.avail_in == 0 && left == 0;
+    inflateEnd(&z);
+    return ok;
+}
+
+HBITMAP CCardLibrary::Decode(const CEntry& e) const {
+    // What shows is the top-left 71 x 96 times the scale; a smaller picture
+    // is padded white.
+    const int scale = int(e.scale);
+    std::unique_ptr<CSurface> bmp(
+        new CSurface(kCardWidth * scale, kCardHeight * scale, RGB(255, 255, 255)));
+    const int w = std::min(bmp->Width(), int(e.w));
+    const int h = std::min(bmp->Height(), int(e.h));
+    auto putRow = [&](int y, const uint8_t* row) {
+        uint32_t* out = bmp->Ptr(0, y);
+        for (int x = 0; x < w; ++x)
+            out[x] = ReadU32(row + size_t(x) * 4) | 0xFF000000u;
+    };
+    // One row of the picture at a time: no buffer ever holds all of it.
+    const size_t rowBytes = size_t(e.w) * 4;
+    std::vector<uint8_t> row(rowBytes);
+    if (m_version == kCardLibVersion1) {
+        for (int y = 0; y < h; ++y) {
+            if (!ReadAt(e.off + uint64_t(y) * rowBytes, row.data(), rowBytes))
+                return nullptr;
+            putRow(y, row.data());
+        }
+        return bmp.release();
+    }
+    return Inflate(e, row,
+                   [&](int y) {
+                       if (y < h)
+                           putRow(y, row.data());
+                   })
+               ? bmp.release()
+               : nullptr;
 }
 
 HBITMAP CCardLibrary::LoadBitmap(uint32_t id, int scale) const {
     scale = std::clamp(scale, kMinCardScale, kMaxCardScale);
-    // The first picture under an id wins, so a duplicate cannot shadow it.
-    auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                           [id](const CEntry& e) { return e.id == id; });
-    if (it == m_entries.end())
+    if (const CEntry* e = Find(id, scale))
+        return Decode(*e);
+    const CEntry* one = scale > 1 ? Find(id, 1) : nullptr;
+    HBITMAP bmp = one ? Decode(*one) : nullptr;
+    if (!bmp)
         return nullptr;
-    // What shows is the top-left 71 x 96; a smaller picture is padded white.
-    auto* bmp = new CSurface(kCardWidth, kCardHeight, RGB(255, 255, 255));
-    const int w = std::min(kCardWidth, int(it->w));
-    const int h = std::min(kCardHeight, int(it->h));
-    const uint8_t* px = &m_data[it->off];
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            bmp->At(x, y) = ReadU32(px + (size_t(y) * it->w + size_t(x)) * 4) | 0xFF000000u;
-    if (scale == 1)
-        return bmp;
     auto* big = new CSurface(kCardWidth * scale, kCardHeight * scale);
     for (int y = 0; y < big->Height(); ++y)
         for (int x = 0; x < big->Width(); ++x)
@@ -113,19 +279,11 @@ HMODULE LoadLibrary(const char* name) {
     if (!name || !*name || std::strchr(name, '/'))
         return nullptr;
     for (const std::string& dir : CardLibrarySearchPath()) {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        if (!in)
-            continue;
-        in.seekg(0, std::ios::end);
-        std::streamoff len = in.tellg();
-        if (len <= 0 || size_t(len) > kMaxFileSize)
-            continue;
-        in.seekg(0);
-        std::vector<uint8_t> data(static_cast<size_t>(len));
-        if (!in.read(reinterpret_cast<char*>(data.data()), len))
+        const int fd = open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             continue;
         auto* lib = new CCardLibrary;
-        if (lib->Parse(std::move(data)))
+        if (lib->Open(fd))
             return lib;
         delete lib;
     }
@@ -140,21 +298,44 @@ void FreeLibrary(HMODULE hLib) {
     delete hLib;
 }
 
-std::vector<uint8_t> SerializeCardLibrary(const std::vector<CCardPicture>& pictures) {
-    std::vector<uint8_t> out(kCardLibMagic, kCardLibMagic + 8);
-    PutU32(out, kCardLibVersion);
-    PutU32(out, uint32_t(pictures.size()));
-    size_t off = 16 + pictures.size() * 16;
-    for (const CCardPicture& p : pictures) {
-        PutU32(out, p.id);
-        PutU32(out, uint32_t(p.image.Width()));
-        PutU32(out, uint32_t(p.image.Height()));
-        PutU32(out, uint32_t(off));
-        off += size_t(p.image.Width()) * size_t(p.image.Height()) * 4;
-    }
+std::vector<uint8_t> SerializeCardLibrary(const std::vector<CCardPicture>& pictures,
+                                          uint32_t version) {
+    std::vector<const CCardPicture*> kept;
     for (const CCardPicture& p : pictures)
-        for (int y = 0; y < p.image.Height(); ++y)
-            for (int x = 0; x < p.image.Width(); ++x)
-                PutU32(out, p.image.At(x, y));
+        if (version != kCardLibVersion1 || p.scale == 1)
+            kept.push_back(&p);
+    std::vector<std::vector<uint8_t>> bodies;
+    for (const CCardPicture* p : kept) {
+        std::vector<uint8_t> pixels;
+        pixels.reserve(size_t(p->image.Width()) * size_t(p->image.Height()) * 4);
+        for (int y = 0; y < p->image.Height(); ++y)
+            for (int x = 0; x < p->image.Width(); ++x)
+                PutU32(pixels, p->image.At(x, y));
+        if (version != kCardLibVersion1) {
+            uLongf packed = compressBound(uLong(pixels.size()));
+            std::vector<uint8_t> z(packed);
+            compress2(z.data(), &packed, pixels.data(), uLong(pixels.size()), Z_BEST_COMPRESSION);
+            z.resize(packed);
+            pixels = std::move(z);
+        }
+        bodies.push_back(std::move(pixels));
+    }
+    std::vector<uint8_t> out(kCardLibMagic, kCardLibMagic + 8);
+    PutU32(out, version);
+    PutU32(out, uint32_t(kept.size()));
+    size_t off = 16 + kept.size() * (version == kCardLibVersion1 ? 16 : 24);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        PutU32(out, kept[i]->id);
+        if (version != kCardLibVersion1)
+            PutU32(out, uint32_t(kept[i]->scale));
+        PutU32(out, uint32_t(kept[i]->image.Width()));
+        PutU32(out, uint32_t(kept[i]->image.Height()));
+        PutU32(out, uint32_t(off));
+        if (version != kCardLibVersion1)
+            PutU32(out, uint32_t(bodies[i].size()));
+        off += bodies[i].size();
+    }
+    for (const std::vector<uint8_t>& body : bodies)
+        out.insert(out.end(), body.begin(), body.end());
     return out;
 }

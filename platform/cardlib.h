@@ -4,45 +4,82 @@
 #include "raster.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 // File layout, all integers 32-bit little-endian:
-//   "ORVCARDS" (8 bytes), version (1), count
+//   "ORVCARDS" (8 bytes), version, count
+// Version 1, the 1x pictures as they are:
 //   count entries: id, width, height, offset of the pixels from the file start
 //   pixels: width * height values 0xAARRGGBB, rows top to bottom
+// Version 2, pictures drawn for each whole device scale, compressed:
+//   count entries: id, scale, width, height, offset, size
+//   at the offset, size bytes of one zlib stream holding the picture's pixels
+//   as in version 1
 // The file holds only pictures; nothing in it is ever run.
 constexpr char kCardLibMagic[8] = {'O', 'R', 'V', 'C', 'A', 'R', 'D', 'S'};
-constexpr uint32_t kCardLibVersion = 1;
+constexpr uint32_t kCardLibVersion1 = 1;
+constexpr uint32_t kCardLibVersion = 2;
 constexpr int kCardWidth = 71;
 constexpr int kCardHeight = 96;
 // The file name the game asks for.
 constexpr const char* kCardLibName = "orvane-cards.dat";
 
+// The device scales the library can hand pictures out at.
+constexpr int kMinCardScale = 1;
+constexpr int kMaxCardScale = 3;
+
 struct CCardPicture {
     uint32_t id = 0;
     CSurface image;
+    // The device scale the picture was drawn for.
+    int scale = 1;
 };
 
 class CCardLibrary {
 public:
-    // Takes a library held in memory; false when the data is not one. The
-    // pictures stay in the file's own bytes until one is asked for.
+    CCardLibrary() = default;
+    CCardLibrary(const CCardLibrary&) = delete;
+    CCardLibrary& operator=(const CCardLibrary&) = delete;
+    ~CCardLibrary();
+
+    // Takes a library held in memory; false when the data is not one.
     bool Parse(std::vector<uint8_t> data);
+    // Takes an open library file, which it closes; false when the file is not
+    // one. Only the list of pictures is read now: a picture's pixels are read
+    // from the file when it is asked for, and none of its bytes are kept.
+    bool Open(int fd);
     // A new picture for the id at a whole device scale (1 to 3): 71 x 96
     // pixels times the scale, cropped or padded with white; null when the
-    // library has none. A library without art at that scale gives its 1x
-    // picture with each pixel repeated. The caller owns it (DeleteObject).
+    // library has none or its pixels are damaged. A library without art at
+    // that scale gives its 1x picture with each pixel repeated. The caller
+    // owns it (DeleteObject).
     HBITMAP LoadBitmap(uint32_t id, int scale = 1) const;
     size_t Count() const { return m_entries.size(); }
 
 private:
     struct CEntry {
-        uint32_t id, w, h;
-        size_t off;
+        uint32_t id, scale, w, h;
+        uint64_t off, size;
     };
+    bool ReadIndex();
+    bool ReadAt(uint64_t off, void* dst, size_t n) const;
+    const CEntry* Find(uint32_t id, int scale) const;
+    HBITMAP Decode(const CEntry& e) const;
+    // Inflates a compressed picture into row, one row at a time, calling
+    // onRow with each row's number; false when the stream is damaged or does
+    // not hold exactly the picture's rows.
+    bool Inflate(const CEntry& e, std::vector<uint8_t>& row,
+                 const std::function<void(int)>& onRow) const;
+    void Clear();
+
     std::vector<CEntry> m_entries;
+    uint32_t m_version = 0;
+    // Where the bytes come from: the data given to Parse, or the file.
     std::vector<uint8_t> m_data;
+    int m_fd = -1;
+    uint64_t m_size = 0;
 };
 
 using HMODULE = CCardLibrary*;
@@ -52,13 +89,12 @@ using HMODULE = CCardLibrary*;
 // readable, well-formed library is found.
 HMODULE LoadLibrary(const char* name);
 HBITMAP LoadBitmap(HMODULE hLib, uint32_t id, int scale = 1);
-// The device scales the library can hand pictures out at.
-constexpr int kMinCardScale = 1;
-constexpr int kMaxCardScale = 3;
 void FreeLibrary(HMODULE hLib);
 
 // Folders searched by LoadLibrary, in order.
 std::vector<std::string> CardLibrarySearchPath();
 
 // Serialises pictures into the file layout above (for the art generator).
-std::vector<uint8_t> SerializeCardLibrary(const std::vector<CCardPicture>& pictures);
+// Version 1 holds 1x pictures only and leaves the others out.
+std::vector<uint8_t> SerializeCardLibrary(const std::vector<CCardPicture>& pictures,
+                                          uint32_t version = kCardLibVersion);

@@ -1,4 +1,5 @@
-// Fuzz target for the card image library: any bytes go through the parser and the picture lookup.
+// Fuzz target for the card image library: any bytes go through the parser and the picture lookup at
+// every scale.
 #include "platform/cardlib.h"
 
 #include <cstddef>
@@ -17,20 +18,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ids.push_back(uint32_t(data[16]) | uint32_t(data[17]) << 8 | uint32_t(data[18]) << 16 |
                       uint32_t(data[19]) << 24);
     for (uint32_t id : ids) {
-        HBITMAP bmp = lib.LoadBitmap(id);
-        if (!bmp)
-            continue;
-        // Every picture handed out is a whole card, whatever the file said.
-        if (bmp->Width() != kCardWidth || bmp->Height() != kCardHeight)
-            std::abort();
-        // Touch every pixel, so a picture built from the wrong memory shows.
-        uint32_t sum = 0;
-        for (int y = 0; y < kCardHeight; ++y)
-            for (int x = 0; x < kCardWidth; ++x)
-                sum += bmp->At(x, y);
-        DeleteObject(bmp);
-        if (sum == 1)
-            return 1; // keeps the sum from being optimised away
+        for (int scale = kMinCardScale; scale <= kMaxCardScale; ++scale) {
+            HBITMAP bmp = lib.LoadBitmap(id, scale);
+            if (!bmp)
+                continue;
+            // Every picture handed out is a whole card at the scale, whatever
+            // the file said.
+            if (bmp->Width() != kCardWidth * scale || bmp->Height() != kCardHeight * scale)
+                std::abort();
+            // Touch every pixel, so a picture built from the wrong memory shows.
+            uint32_t sum = 0;
+            for (int y = 0; y < bmp->Height(); ++y)
+                for (int x = 0; x < bmp->Width(); ++x)
+                    sum += bmp->At(x, y);
+            DeleteObject(bmp);
+            if (sum == 1)
+                return 1; // keeps the sum from being optimised away
+        }
     }
     return 0;
 }

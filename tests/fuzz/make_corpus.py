@@ -4,6 +4,7 @@ libraries of a few shapes and some damaged ones, into the given folder."""
 import os
 import struct
 import sys
+import zlib
 
 
 def library(pictures, count=None, version=1):
@@ -19,6 +20,21 @@ def library(pictures, count=None, version=1):
     return head + entries + pixels
 
 
+def compressed(pictures, count=None, cut=0):
+    """Version 2: (id, scale, width, height) entries, each picture's pixels a
+    zlib stream; cut drops that many bytes from the end of each stream."""
+    head = b"ORVCARDS" + struct.pack("<II", 2, len(pictures) if count is None else count)
+    offset = 16 + 24 * len(pictures)
+    entries, streams = b"", b""
+    for pid, scale, w, h in pictures:
+        body = zlib.compress(bytes((pid + scale + i // 7) & 0xFF for i in range(w * h * 4)), 9)
+        body = body[:len(body) - cut]
+        entries += struct.pack("<IIIIII", pid, scale, w, h, offset, len(body))
+        streams += body
+        offset += len(body)
+    return head + entries + streams
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     seeds = {
@@ -31,6 +47,11 @@ def main(folder):
         "header-only": library([]),
         "cut-short": library([(1, 10, 10)])[:-7],
         "empty": b"",
+        "v2-every-scale": compressed([(1, 1, 71, 96), (1, 2, 142, 192), (1, 3, 213, 288)]),
+        "v2-odd-sizes": compressed([(54, 2, 3, 4), (65, 3, 300, 20), (0, 1, 1, 1)]),
+        "v2-1x-only": compressed([(1, 1, 71, 96), (54, 1, 71, 96)]),
+        "v2-streams-cut": compressed([(1, 2, 10, 10), (2, 3, 5, 5)], cut=3),
+        "v2-count-too-big": compressed([(1, 1, 2, 2)], count=5),
     }
     for name, data in seeds.items():
         with open(os.path.join(folder, name), "wb") as f:

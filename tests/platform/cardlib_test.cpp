@@ -18,11 +18,11 @@ uint32_t PixelOf(uint32_t id, int x, int y) {
     return (id << 16) | uint32_t(x) << 8 | uint32_t(y);
 }
 
-CCardPicture Picture(uint32_t id, int w, int h) {
-    CCardPicture p{id, CSurface(w, h)};
+CCardPicture Picture(uint32_t id, int w, int h, int scale = 1) {
+    CCardPicture p{id, CSurface(w, h), scale};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            p.image.At(x, y) = PixelOf(id, x, y);
+            p.image.At(x, y) = PixelOf(id, x, y) ^ uint32_t(scale - 1) << 28;
     return p;
 }
 
@@ -57,13 +57,31 @@ std::string UniqueName() {
     return "orvane-test-" + std::to_string(getpid()) + ".dat";
 }
 
-std::vector<uint8_t> SmallLibrary() {
-    return SerializeCardLibrary({Picture(7, 71, 96)});
+std::vector<uint8_t> SmallLibrary(uint32_t version = kCardLibVersion) {
+    return SerializeCardLibrary({Picture(7, 71, 96)}, version);
+}
+
+uint32_t GetU32At(const std::vector<uint8_t>& d, size_t at) {
+    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 |
+           uint32_t(d[at + 3]) << 24;
+}
+
+// True when every scale x scale block of the picture is one colour.
+bool IsPixelRepeated(const CSurface& bmp, int scale) {
+    for (int y = 0; y < bmp.Height(); ++y)
+        for (int x = 0; x < bmp.Width(); ++x)
+            if (bmp.At(x, y) != bmp.At(x / scale * scale, y / scale * scale))
+                return false;
+    return true;
 }
 
 } // namespace
 
-TEST(CardLibrary, RoundTripGivesEveryPictureAt71By96) {
+class CardLibraryVersion : public testing::TestWithParam<uint32_t> {};
+INSTANTIATE_TEST_SUITE_P(BothVersions, CardLibraryVersion,
+                         testing::Values(kCardLibVersion1, kCardLibVersion));
+
+TEST_P(CardLibraryVersion, RoundTripGivesEveryPictureAt71By96) {
     struct Size {
         uint32_t id;
         int w, h;
@@ -74,7 +92,7 @@ TEST(CardLibrary, RoundTripGivesEveryPictureAt71By96) {
         pictures.push_back(Picture(s.id, s.w, s.h));
     pictures.push_back(Picture(1, 2, 2)); // a second picture under id 1 is never used
     CCardLibrary lib;
-    ASSERT_TRUE(lib.Parse(SerializeCardLibrary(pictures)));
+    ASSERT_TRUE(lib.Parse(SerializeCardLibrary(pictures, GetParam())));
     EXPECT_EQ(lib.Count(), pictures.size());
     for (const Size& s : sizes) {
         SCOPED_TRACE(s.id);
@@ -117,7 +135,7 @@ TEST(CardLibrary, RoundTripGivesEveryPictureAt71By96) {
 
 TEST(CardLibrary, DamagedDataIsNotALibrary) {
     // One 2 x 2 picture: header 16 bytes, entry 16 bytes, pixels 16 bytes.
-    const std::vector<uint8_t> good = SerializeCardLibrary({Picture(5, 2, 2)});
+    const std::vector<uint8_t> good = SerializeCardLibrary({Picture(5, 2, 2)}, kCardLibVersion1);
     ASSERT_EQ(good.size(), 48u);
     struct Case {
         const char* label;
@@ -135,6 +153,7 @@ TEST(CardLibrary, DamagedDataIsNotALibrary) {
         {"pixels cut short", {good.begin(), good.end() - 1}},
         {"bad magic", with(0, 0x4B524F57)},
         {"other version", with(8, 2)},
+        {"unknown version", with(8, 3)},
         {"more entries than present", with(12, 2)},
         {"huge count", with(12, 0xFFFFFFFFu)},
         {"zero width", with(20, 0)},
@@ -154,6 +173,120 @@ TEST(CardLibrary, DamagedDataIsNotALibrary) {
     }
 }
 
+TEST(CardLibrary, GivesTheArtDrawnForEachScale) {
+    // Id 1 at every scale, id 2 at 1x only, id 3 at 2x only; id 4 has a 2x
+    // picture too small and one too large; id 5 two 2x pictures.
+    const std::vector<CCardPicture> pictures = {
+        Picture(1, 71, 96),      Picture(1, 142, 192, 2), Picture(1, 213, 288, 3),
+        Picture(2, 71, 96),      Picture(3, 142, 192, 2), Picture(4, 100, 150, 2),
+        Picture(4, 250, 300, 3), Picture(5, 142, 192, 2), Picture(5, 10, 10, 2),
+    };
+    CCardLibrary lib;
+    ASSERT_TRUE(lib.Parse(SerializeCardLibrary(pictures)));
+    EXPECT_EQ(lib.Count(), pictures.size());
+    for (const CCardPicture& want : pictures) {
+        if (want.id == 5 && want.image.Width() == 10)
+            continue; // the first picture under an id and scale wins
+        SCOPED_TRACE(testing::Message() << want.id << " at " << want.scale);
+        HBITMAP bmp = lib.LoadBitmap(want.id, want.scale);
+        ASSERT_NE(bmp, nullptr);
+        ASSERT_EQ(bmp->Width(), 71 * want.scale);
+        ASSERT_EQ(bmp->Height(), 96 * want.scale);
+        for (int y = 0; y < bmp->Height(); ++y)
+            for (int x = 0; x < bmp->Width(); ++x)
+                ASSERT_EQ(bmp->At(x, y), want.image.Contains(x, y)
+                                             ? want.image.At(x, y) | 0xFF000000u
+                                             : RGB(255, 255, 255))
+                    << x << ", " << y;
+        DeleteObject(bmp);
+    }
+    // Where the art at a scale is missing, the 1x picture is repeated; with
+    // no 1x picture either, there is none.
+    HBITMAP one = lib.LoadBitmap(2), big = lib.LoadBitmap(2, 3);
+    ASSERT_NE(big, nullptr);
+    EXPECT_TRUE(IsPixelRepeated(*big, 3));
+    EXPECT_EQ(big->At(100, 200), one->At(33, 66));
+    DeleteObject(one);
+    DeleteObject(big);
+    EXPECT_EQ(lib.LoadBitmap(3, 1), nullptr);
+    EXPECT_EQ(lib.LoadBitmap(3, 3), nullptr);
+    // Scales outside 1 to 3 are taken as the nearest one.
+    HBITMAP low = lib.LoadBitmap(1, 0), high = lib.LoadBitmap(1, 7);
+    EXPECT_EQ(low->Width(), 71);
+    EXPECT_EQ(high->Width(), 213);
+    DeleteObject(low);
+    DeleteObject(high);
+}
+
+TEST(CardLibrary, DamagedCompressedDataGivesNoPicture) {
+    // Header 16 bytes, then two entries of 24: id 5 at 1x (2 x 2 pixels) and
+    // at 2x (3 x 3), then their zlib streams.
+    const std::vector<uint8_t> good = SerializeCardLibrary({Picture(5, 2, 2), Picture(5, 3, 3, 2)});
+    const size_t e1 = 16, e2 = 40;
+    const uint32_t off2 = GetU32At(good, e2 + 16), size2 = GetU32At(good, e2 + 20);
+    ASSERT_EQ(off2 + size2, good.size());
+    auto with = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> d = good;
+        PutU32At(d, at, v);
+        return d;
+    };
+    auto flipped = [&](size_t at) {
+        std::vector<uint8_t> d = good;
+        d[at] ^= 0x5A;
+        return d;
+    };
+    // A stream cut short, a stream with bytes after it, and streams of
+    // other pixel counts.
+    std::vector<uint8_t> trailing = with(e2 + 20, size2 + 3);
+    trailing.insert(trailing.end(), {0, 0, 0});
+    std::vector<uint8_t> longer = good, shorter = good;
+    PutU32At(shorter, e2 + 12, 2); // says 3 x 2, the stream holds 3 x 3
+    PutU32At(longer, e2 + 12, 4);  // says 3 x 4, the stream holds 3 x 3
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> data;
+        bool bParses;
+    };
+    const Case cases[] = {
+        {"entries cut short", {good.begin(), good.begin() + 50}, false},
+        {"stream cut short", {good.begin(), good.end() - 1}, false},
+        {"stated size too small", with(e2 + 20, size2 - 2), true},
+        {"bytes after the stream", trailing, true},
+        {"stream header damaged", flipped(off2), true},
+        {"stream body damaged", flipped(off2 + size2 / 2), true},
+        {"stream check damaged", flipped(off2 + size2 - 1), true},
+        {"stream holds more pixels than stated", shorter, true},
+        {"stream holds fewer pixels than stated", longer, true},
+        {"zero size", with(e2 + 20, 0), false},
+        {"scale 0", with(e2 + 4, 0), false},
+        {"scale 4", with(e2 + 4, 4), false},
+        {"zero width", with(e2 + 8, 0), false},
+        {"huge height", with(e2 + 12, 0x7FFFFFFFu), false},
+        {"stream past the end", with(e2 + 16, off2 + 1), false},
+        {"stream inside the index", with(e2 + 16, 20), false},
+        {"huge size", with(e2 + 20, 0xFFFFFFFFu), false},
+        {"sizes adding up to more than the file",
+         with(e1 + 20, uint32_t(good.size()) - GetU32At(good, e1 + 16)), false},
+    };
+    CCardLibrary lib;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(lib.Parse(good));
+        HBITMAP ok = lib.LoadBitmap(5, 2);
+        ASSERT_NE(ok, nullptr);
+        DeleteObject(ok);
+        EXPECT_EQ(lib.Parse(c.data), c.bParses);
+        EXPECT_EQ(lib.LoadBitmap(5, 2), nullptr);
+        if (c.bParses) {
+            // The damage is the 2x picture's alone.
+            HBITMAP one = lib.LoadBitmap(5);
+            ASSERT_NE(one, nullptr);
+            EXPECT_EQ(one->At(1, 1), PixelOf(5, 1, 1) | 0xFF000000u);
+            DeleteObject(one);
+        }
+    }
+}
+
 TEST(CardLibrary, LoadsFromBesideTheExecutableOnly) {
     ASSERT_FALSE(CardLibrarySearchPath().empty());
     EXPECT_EQ(fs::path(CardLibrarySearchPath()[0]), ExecutableDir());
@@ -168,6 +301,7 @@ TEST(CardLibrary, LoadsFromBesideTheExecutableOnly) {
     const std::vector<uint8_t> good = SmallLibrary();
     const Case cases[] = {
         {"valid", good, true},
+        {"version 1", SmallLibrary(kCardLibVersion1), true},
         {"empty file", {}, false},
         {"truncated", {good.begin(), good.end() - 4}, false},
         {"not a library", std::vector<uint8_t>(100, 'x'), false},
@@ -186,6 +320,58 @@ TEST(CardLibrary, LoadsFromBesideTheExecutableOnly) {
         }
         FreeLibrary(lib);
     }
+}
+
+TEST(CardLibrary, ReadsAPictureFromTheFileWhenItIsAskedFor) {
+    // Two pictures; the second one's bytes are the file's last.
+    const std::vector<uint8_t> data =
+        SerializeCardLibrary({Picture(7, 71, 96), Picture(8, 71, 96, 2)});
+    const std::string name = UniqueName();
+    CScopedFile file(ExecutableDir() / name, data);
+    HMODULE lib = LoadLibrary(name.c_str());
+    ASSERT_NE(lib, nullptr);
+    // The open library reads what the file holds now: gone from the folder,
+    // it is still there; cut short, what was cut is gone.
+    fs::remove(file.path);
+    HBITMAP bmp = LoadBitmap(lib, 8, 2);
+    ASSERT_NE(bmp, nullptr);
+    DeleteObject(bmp);
+    FreeLibrary(lib);
+    CScopedFile again(ExecutableDir() / name, data);
+    lib = LoadLibrary(name.c_str());
+    ASSERT_NE(lib, nullptr);
+    fs::resize_file(again.path, data.size() - 10);
+    EXPECT_EQ(LoadBitmap(lib, 8, 2), nullptr);
+    bmp = LoadBitmap(lib, 7);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(bmp->At(3, 4), PixelOf(7, 3, 4) | 0xFF000000u);
+    DeleteObject(bmp);
+    FreeLibrary(lib);
+}
+
+TEST(CardLibrary, TheBuiltLibraryHoldsArtDrawnForEveryScale) {
+    // The build puts the game's own library beside the test programs.
+    const fs::path path = ExecutableDir() / kCardLibName;
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_LE(fs::file_size(path), 3u << 20);
+    HMODULE lib = LoadLibrary(kCardLibName);
+    ASSERT_NE(lib, nullptr);
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 1; id <= 65; ++id)
+        if (id != 53)
+            ids.push_back(id);
+    for (uint32_t id : ids)
+        for (int scale = kMinCardScale; scale <= kMaxCardScale; ++scale) {
+            SCOPED_TRACE(testing::Message() << id << " at " << scale);
+            HBITMAP bmp = LoadBitmap(lib, id, scale);
+            ASSERT_NE(bmp, nullptr);
+            // Drawn at the scale, not the 1x picture made bigger.
+            if (scale > 1) {
+                EXPECT_FALSE(IsPixelRepeated(*bmp, scale));
+            }
+            DeleteObject(bmp);
+        }
+    FreeLibrary(lib);
 }
 
 TEST(CardLibrary, NeverLoadsFromTheCurrentFolderOrAPath) {

@@ -1,10 +1,12 @@
 """Reads the board off a screenshot of the game, as a player's eye would.
 
 Cards are told apart by matching what the screen shows against the pictures of
-the card library, so no switch in the program is needed to see its state."""
+the card library, so no switch in the program is needed to see its state. At a
+device scale s, board pixels are s x s blocks of the screenshot."""
 
 import struct
 import subprocess
+import zlib
 
 GREEN = (0, 128, 0)
 CARD_W, CARD_H = 71, 96
@@ -58,18 +60,36 @@ class Image:
         subprocess.run(["convert", "ppm:-", path], input=header + bytes(data), check=True)
 
 
-def load_library(path):
-    """Card pictures by image number, as (r, g, b) rows."""
+def load_library(path, scale=1):
+    """Card pictures by image number at a whole scale, as (r, g, b) rows of
+    device pixels: the art drawn for that scale, or the 1x picture with each
+    pixel repeated where the library has none."""
     with open(path, "rb") as f:
         data = f.read()
     assert data[:8] == b"ORVCARDS", "not a card library"
-    count = struct.unpack_from("<I", data, 12)[0]
-    pictures = {}
+    version, count = struct.unpack_from("<II", data, 8)
+    found = {}
     for i in range(count):
-        pid, w, h, off = struct.unpack_from("<IIII", data, 16 + 16 * i)
-        px = struct.unpack_from("<%dI" % (w * h), data, off)
-        pictures[pid] = [[((v >> 16) & 255, (v >> 8) & 255, v & 255) for v in px[y * w:(y + 1) * w]]
-                         for y in range(min(h, CARD_H))]
+        if version == 1:
+            pid, w, h, off = struct.unpack_from("<IIII", data, 16 + 16 * i)
+            sc, raw = 1, data[off:off + w * h * 4]
+        else:
+            pid, sc, w, h, off, size = struct.unpack_from("<IIIIII", data, 16 + 24 * i)
+            if sc not in (1, scale) or (pid, sc) in found:
+                continue
+            raw = zlib.decompress(data[off:off + size])
+        if (pid, sc) not in found:
+            found[(pid, sc)] = (w, h, raw)
+    pictures = {}
+    for pid in sorted({pid for pid, _ in found}):
+        sc = scale if (pid, scale) in found else 1
+        w, h, raw = found[(pid, sc)]
+        px = struct.unpack_from("<%dI" % (w * h), raw)
+        rows = [[((v >> 16) & 255, (v >> 8) & 255, v & 255) for v in px[y * w:(y + 1) * w]]
+                for y in range(min(h, CARD_H * sc))]
+        if sc != scale:
+            rows = [[p for p in row for _ in range(scale)] for row in rows for _ in range(scale)]
+        pictures[pid] = rows
     return pictures
 
 
@@ -92,15 +112,17 @@ def board_origin(shot):
 SAMPLES = [(x, y) for y in range(2, STRIP, 2) for x in range(3, CARD_W - 3, 3)]
 
 
-def match_strip(shot, pictures, x, y):
-    """The image number whose top strip is shown at (x, y), or None."""
-    if x + CARD_W > shot.w or y + STRIP > shot.h:
+def match_strip(shot, pictures, x, y, scale=1):
+    """The image number whose top strip is shown at (x, y), or None. At a
+    scale, (x, y) and the pictures are in device pixels, and each sample is
+    taken at the top-left pixel of its board pixel's block."""
+    if x + CARD_W * scale > shot.w or y + STRIP * scale > shot.h:
         return None
     best, best_err = None, None
     for pid, pic in pictures.items():
         err = 0
         for dx, dy in SAMPLES:
-            a, b = shot.at(x + dx, y + dy), pic[dy][dx]
+            a, b = shot.at(x + dx * scale, y + dy * scale), pic[dy * scale][dx * scale]
             err += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
             if best_err is not None and err >= best_err:
                 break
@@ -114,17 +136,19 @@ class Board:
     """What the screen shows: seven piles and the reserve, each a list of image
     numbers from first to last (backs as their own numbers)."""
 
-    def __init__(self, shot, pictures, origin=None):
+    def __init__(self, shot, pictures, origin=None, scale=1):
         self.ox, self.oy = origin or board_origin(shot)
+        self.scale = scale
         self.piles = []
         for i in range(7):
             self.piles.append(self._cascade(shot, pictures, 5 + 76 * i, 5))
         self.reserve = self._cascade(shot, pictures, 542, 50)
 
     def _cascade(self, shot, pictures, x, y):
-        cards = []
+        cards, s = [], self.scale
         while True:
-            pid = match_strip(shot, pictures, self.ox + x, self.oy + y + 20 * len(cards))
+            pid = match_strip(shot, pictures, self.ox + x * s, self.oy + (y + 20 * len(cards)) * s,
+                              s)
             if pid is None:
                 return cards
             cards.append(pid)
@@ -133,12 +157,13 @@ class Board:
         """A point on the visible strip of card k of a pile, in screen pixels."""
         x = 542 if reserve else 5 + 76 * pile
         y = 50 if reserve else 5
-        return self.ox + x + 35, self.oy + y + 20 * k + 9
+        return self.ox + (x + 35) * self.scale, self.oy + (y + 20 * k + 9) * self.scale
 
     def pile_point(self, pile):
         """A point over a pile's last card (or its empty place)."""
         n = len(self.piles[pile])
-        return self.ox + 5 + 76 * pile + 35, self.oy + 5 + 20 * max(n - 1, 0) + 50
+        return (self.ox + (5 + 76 * pile + 35) * self.scale,
+                self.oy + (5 + 20 * max(n - 1, 0) + 50) * self.scale)
 
     def text(self):
         rows = ["%d: %s" % (i, " ".join(card_name(c) for c in p)) for i, p in enumerate(self.piles)]

@@ -7,6 +7,7 @@ import os
 import shutil
 import struct
 import sys
+import zlib
 
 import harness
 
@@ -14,36 +15,61 @@ MAGIC = b"ORVCARDS"
 
 
 def read_library(data):
-    """[(id, width, height, pixels)] of a well-formed library."""
-    count = struct.unpack_from("<I", data, 12)[0]
+    """[(id, scale, width, height, pixels)] of a well-formed library of
+    either version."""
+    version, count = struct.unpack_from("<II", data, 8)
     pictures = []
     for i in range(count):
-        pid, w, h, off = struct.unpack_from("<IIII", data, 16 + 16 * i)
-        pictures.append((pid, w, h, data[off:off + w * h * 4]))
+        if version == 1:
+            pid, w, h, off = struct.unpack_from("<IIII", data, 16 + 16 * i)
+            pictures.append((pid, 1, w, h, data[off:off + w * h * 4]))
+        else:
+            pid, scale, w, h, off, size = struct.unpack_from("<IIIIII", data, 16 + 24 * i)
+            pictures.append((pid, scale, w, h, zlib.decompress(data[off:off + size])))
     return pictures
 
 
 def library(pictures):
+    """Version 1, the 1x pictures only."""
+    pictures = [p for p in pictures if p[1] == 1]
     head = MAGIC + struct.pack("<II", 1, len(pictures))
     offset, entries, body = 16 + 16 * len(pictures), b"", b""
-    for pid, w, h, pixels in pictures:
+    for pid, _, w, h, pixels in pictures:
         entries += struct.pack("<IIII", pid, w, h, offset)
         body += pixels
         offset += len(pixels)
     return head + entries + body
 
 
-def solid(pid, w, h):
-    return (pid, w, h, struct.pack("<I", 0xFF336699) * (w * h))
+def compressed(pictures, stream=lambda pixels: zlib.compress(pixels, 9)):
+    """Version 2; stream turns a picture's pixels into the bytes stored."""
+    head = MAGIC + struct.pack("<II", 2, len(pictures))
+    offset, entries, body = 16 + 24 * len(pictures), b"", b""
+    for pid, scale, w, h, pixels in pictures:
+        data = stream(pixels)
+        entries += struct.pack("<IIIIII", pid, scale, w, h, offset, len(data))
+        body += data
+        offset += len(data)
+    return head + entries + body
+
+
+def solid(pid, w, h, scale=1):
+    return (pid, scale, w, h, struct.pack("<I", 0xFF336699) * (w * h))
+
+
+def flip_middle(data):
+    return data[:len(data) // 2] + bytes([data[len(data) // 2] ^ 0x5A]) + data[len(data) // 2 + 1:]
 
 
 def cases(good):
+    """(name, library bytes or None, whether to run it at 2x too)."""
     pictures = read_library(good)
-    ids = [p[0] for p in pictures]
+    ids = sorted({p[0] for p in pictures})
     n = len(pictures)
+    scales = (1, 2, 3)
     overlap = MAGIC + struct.pack("<II", 1, 4096) + b"".join(
         struct.pack("<IIII", 1 + i % 65, 500, 500, 16 + 16 * 4096) for i in range(4096))
-    return [
+    plain = [
         ("missing", None),
         ("empty", b""),
         ("truncated in the pixels", good[:len(good) // 2]),
@@ -61,6 +87,26 @@ def cases(good):
         ("garbage", bytes((i * 7919) & 0xFF for i in range(100000))),
         ("only the magic", MAGIC),
     ]
+    # Compressed libraries, run at 1x and at 2x, where the game may ask for
+    # pictures of each scale.
+    bomb = zlib.compress(bytes(1024 * 1024 * 4), 9)
+    packed = [
+        ("compressed, as built", good),
+        ("compressed, 1x only", compressed([p for p in pictures if p[1] == 1])),
+        ("compressed, 2x only", compressed([p for p in pictures if p[1] == 2])),
+        ("compressed, streams damaged", compressed(pictures, flip_middle)),
+        ("compressed, streams cut short", compressed(pictures, lambda px: zlib.compress(px)[:-4])),
+        ("compressed, streams of other sizes",
+         compressed([(i, sc, w, h + 1, px) for i, sc, w, h, px in pictures])),
+        ("compressed, not zlib", compressed(pictures, lambda px: px[:64])),
+        ("compressed, every picture 1024 x 1024",
+         compressed([(i, sc, 1024, 1024, None) for i in ids for sc in scales],
+                    lambda px: bomb)),
+        ("compressed, scales outside 1 to 3", compressed([solid(i, 71, 96, 4) for i in ids])),
+        ("compressed, cut in the streams", good[:len(good) * 3 // 4]),
+    ]
+    return [(name, data, False) for name, data in plain] + \
+           [(name, data, True) for name, data in packed]
 
 
 def main(binary, good_path):
@@ -77,13 +123,16 @@ def main(binary, good_path):
     # would block the game at its first read, which ends the run as a hang.
     os.mkfifo(os.path.join(cwd, "orvane-cards.dat"))
     failed = 0
-    for name, data in cases(good):
+    runs = [(name, data, factor) for name, data, at2x in cases(good)
+            for factor in (("1", "2") if at2x else ("1",))]
+    for name, data, factor in runs:
         if os.path.exists(beside):
             os.remove(beside)
         if data is not None:
             with open(beside, "wb") as f:
                 f.write(data)
         home = harness.temp_dir("cards-profile")
+        os.environ["QT_SCALE_FACTOR"] = factor
         proc = harness.start_game(game, home, cwd=cwd)
         rc, err = harness.end_game(proc)
         ini = os.path.join(home, "orvane", "orvane.ini")
@@ -99,7 +148,7 @@ def main(binary, good_path):
         # The profile is written last at shut-down: the run went to its end.
         if not os.path.exists(ini) or b"Cardback=54" not in open(ini, "rb").read():
             problems.append("the run did not reach its end")
-        print("%-36s %s" % (name, "ok" if not problems else "FAILED"))
+        print("%-44s %sx %s" % (name, factor, "ok" if not problems else "FAILED"))
         for p in problems:
             print("    " + p)
         failed += bool(problems)

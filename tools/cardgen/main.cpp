@@ -79,12 +79,14 @@ CArtSet DrawArtSet(int scale) {
     return set;
 }
 
-bool WriteLibrary(const QString& path, const CArtSet& set) {
+bool WriteLibrary(const QString& path, const std::vector<CArtSet>& sets) {
     std::vector<CCardPicture> pictures;
-    for (size_t i = 0; i < set.faces.size(); ++i)
-        pictures.push_back({uint32_t(i + 1), ToSurface(set.faces[i])});
-    for (size_t i = 0; i < set.backs.size(); ++i)
-        pictures.push_back({kFirstBackId + uint32_t(i), ToSurface(set.backs[i])});
+    for (const CArtSet& set : sets) {
+        for (size_t i = 0; i < set.faces.size(); ++i)
+            pictures.push_back({uint32_t(i + 1), ToSurface(set.faces[i]), set.scale});
+        for (size_t i = 0; i < set.backs.size(); ++i)
+            pictures.push_back({kFirstBackId + uint32_t(i), ToSurface(set.backs[i]), set.scale});
+    }
     const std::vector<uint8_t> data = SerializeCardLibrary(pictures);
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
@@ -116,7 +118,7 @@ bool Run(const COptions& opt) {
     for (int scale : kArtScales)
         sets.push_back(DrawArtSet(scale));
 
-    if (!opt.cards.isEmpty() && !WriteLibrary(opt.cards, sets[0]))
+    if (!opt.cards.isEmpty() && !WriteLibrary(opt.cards, sets))
         return Fail(opt.cards);
     for (const CArtSet& set : sets) {
         const QString sheet = ScaledName(opt.sheet, set.scale);
