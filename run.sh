@@ -9,7 +9,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
     fonts-dejavu-core fonts-dejavu-extra
-    xvfb xdotool x11-utils imagemagick openbox python3
+    xvfb xdotool x11-utils imagemagick openbox python3 weston qt6-wayland
     desktop-file-utils appstream
     clang libclang-rt-14-dev clang-format
 )

@@ -87,10 +87,14 @@ def load_library(path, scale=1):
         px = struct.unpack_from("<%dI" % (w * h), raw)
         rows = [[((v >> 16) & 255, (v >> 8) & 255, v & 255) for v in px[y * w:(y + 1) * w]]
                 for y in range(min(h, CARD_H * sc))]
-        if sc != scale:
-            rows = [[p for p in row for _ in range(scale)] for row in rows for _ in range(scale)]
-        pictures[pid] = rows
+        pictures[pid] = rows if sc == scale else repeated({pid: rows}, scale)[pid]
     return pictures
+
+
+def repeated(pictures, scale):
+    """1x pictures made bigger with each pixel a scale x scale block."""
+    return {pid: [[p for p in row for _ in range(scale)] for row in rows for _ in range(scale)]
+            for pid, rows in pictures.items()}
 
 
 def board_origin(shot):
@@ -164,6 +168,19 @@ class Board:
         n = len(self.piles[pile])
         return (self.ox + (5 + 76 * pile + 35) * self.scale,
                 self.oy + (5 + 20 * max(n - 1, 0) + 50) * self.scale)
+
+    def deal_checks(self):
+        """(holds, what) for each thing a fresh deal shows."""
+        piles, seen = self.piles, [c for p in self.piles for c in p if c <= 52]
+        return [
+            (len(piles) == 7 and all(len(p) == 7 for p in piles), "seven piles of seven cards"),
+            (all(len(piles[i]) >= 4 and piles[i][:4] == [piles[i][0]] * 4 and piles[i][0] > 52
+                 for i in range(3)), "the three left piles start with four backs"),
+            (all(c <= 52 for i in range(3) for c in piles[i][4:]) and
+             all(c <= 52 for p in piles[3:] for c in p), "every other card face up"),
+            (len(self.reserve) == 3, "a reserve of three cards"),
+            (len(seen) == len(set(seen)), "no card shows twice"),
+        ]
 
     def text(self):
         rows = ["%d: %s" % (i, " ".join(card_name(c) for c in p)) for i, p in enumerate(self.piles)]

@@ -23,14 +23,8 @@ def main(binary, library, artifacts):
         game.start()
         board = game.board("deal")
         print(board.text())
-        check(all(len(p) == 7 for p in board.piles), "seven piles of seven cards")
-        check(all(board.piles[i][:4] == [board.piles[i][0]] * 4 and board.piles[i][0] > 52
-                  for i in range(3)), "the three left piles start with four backs")
-        check(all(c <= 52 for i in range(3) for c in board.piles[i][4:]) and
-              all(c <= 52 for p in board.piles[3:] for c in p), "every other card face up")
-        check(len(board.reserve) == 3, "a reserve of three cards")
-        seen = [c for p in board.piles for c in p if c <= 52]
-        check(len(seen) == len(set(seen)), "no card shows twice")
+        for holds, what in board.deal_checks():
+            check(holds, what)
 
         moves_made, game_over = 0, False
         for _ in range(60):
