@@ -1,27 +1,24 @@
-// Painting the board: the piles, the reserve, the dragged run, the status line.
+// Painting the board: the game's drawing pass, its status line shown in the frame's pane.
 #include "game/game.h"
 #include "platform/frame.h"
 
-#include <cstdio>
+namespace {
+
+class CFrameStatusLine : public CStatusLine {
+public:
+    explicit CFrameStatusLine(CFrameWnd* pFrame) : m_pFrame(pFrame) {}
+    void SetText(const char* pszText) override {
+        if (m_pFrame)
+            m_pFrame->m_wndStatusBar.SetPaneText(0, QString::fromLatin1(pszText), TRUE);
+    }
+
+private:
+    CFrameWnd* m_pFrame;
+};
+
+} // namespace
 
 int CGame::Paint(CDC* pDC, CFrameWnd* pFrame, const RECT* pClip) {
-    int nHeight = 0;
-    for (int i = 0; i < 7; ++i) {
-        const int nBottom = m_tableau[i].Draw(pDC, TableauLeft(i), TABLEAU_TOP, FALSE, pClip);
-        if (nBottom > nHeight)
-            nHeight = nBottom;
-    }
-    m_reserve.Draw(pDC, RESERVE_LEFT, RESERVE_TOP, FALSE, pClip);
-
-    CPile scratch;
-    CollectSelected(&scratch);
-    if (!scratch.IsEmpty())
-        scratch.Draw(pDC, m_ptLast.x - m_ptGrab.x, m_ptLast.y - m_ptGrab.y, TRUE, pClip);
-
-    char szText[256];
-    std::snprintf(szText, sizeof szText, "Game Complete : %2u %%    Available Moves : %2u",
-                  unsigned(WORD(PercentComplete())), unsigned(AvailableMoves()));
-    if (pFrame)
-        pFrame->m_wndStatusBar.SetPaneText(0, QString::fromLatin1(szText), TRUE);
-    return nHeight;
+    CFrameStatusLine status(pFrame);
+    return DrawBoard(pDC, &status, pClip);
 }

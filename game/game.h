@@ -3,6 +3,7 @@
 
 #include "deck.h"
 #include "pile.h"
+#include "statusline.h"
 
 class CFrameWnd;
 class COrvaneView;
@@ -43,7 +44,13 @@ public:
     void ResetStatistics();
     void ShowStatistics(); // the statistics dialog, in app/
 
-    // Painting and dragging, in board/.
+    // Lays every card out where the board shows it, draws those that meet the
+    // clip (none when it is empty) and sends the status line; returns the
+    // bottom of the tallest tableau pile.
+    int DrawBoard(CDC* pDC, CStatusLine* pStatus, const RECT* pClip);
+
+    // Painting and dragging, in board/. Paint is DrawBoard with the frame's
+    // status pane.
     int Paint(CDC* pDC, CFrameWnd* pFrame, const RECT* pClip);
     BOOL BeginDrag(CPoint& pt, COrvaneView* pView);
     void DragTo(CPoint& pt, COrvaneView* pView);

@@ -12,6 +12,12 @@ constexpr std::string_view kRanks[] = {"A", "2", "3",  "4", "5", "6", "7",
 // Suit letters in image-block order: images 1-13, 14-26, 27-39, 40-52.
 constexpr std::string_view kSuits = "HSDC";
 
+// The game tests read the status line from the game itself, not from a pane.
+class CIgnoredStatusLine : public CStatusLine {
+public:
+    void SetText(const char*) override {}
+};
+
 } // namespace
 
 WORD ImageOf(std::string_view name) {
@@ -109,13 +115,12 @@ BoardLines DescribeBoard(const CGame& game) {
 }
 
 void LayOut(CGame& game) {
-    // An empty clip meets no card, so the cascades only record positions.
+    // An empty clip meets no card, so the drawing pass only records positions.
     CSurface surface(1, 1);
     CDC dc(&surface);
+    CIgnoredStatusLine status;
     const RECT nothing{};
-    for (int i = 0; i < 7; ++i)
-        game.m_tableau[i].Draw(&dc, TableauLeft(i), TABLEAU_TOP, FALSE, &nothing);
-    game.m_reserve.Draw(&dc, RESERVE_LEFT, RESERVE_TOP, FALSE, &nothing);
+    game.DrawBoard(&dc, &status, &nothing);
 }
 
 CPoint PointOn(const CCard* card) {

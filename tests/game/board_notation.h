@@ -34,8 +34,9 @@ void PrintTo(const BoardLines& board, std::ostream* os);
 void LayBoard(CGame& game, const BoardLines& board);
 BoardLines DescribeBoard(const CGame& game);
 
-// Records every card's position where the board painting puts it, drawing
-// nothing: tableau pile i at (5 + 76 i, 5), the reserve at (542, 50).
+// Records every card's position where the board's drawing pass puts it,
+// drawing nothing: tableau pile i at (5 + 76 i, 5), the reserve at (542, 50),
+// a held run at the last pointer position.
 void LayOut(CGame& game);
 // A point on the visible strip of a laid-out card (its top 20 pixels).
 CPoint PointOn(const CCard* card);

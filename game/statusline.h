@@ -1,0 +1,9 @@
+// Where the game's drawing pass sends the status line: the frame's pane in board/, a stub in tests.
+#pragma once
+
+class CStatusLine {
+public:
+    virtual ~CStatusLine() = default;
+    // The whole line, replacing what was there.
+    virtual void SetText(const char* pszText) = 0;
+};
