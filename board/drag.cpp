@@ -1,4 +1,5 @@
-// Dragging cards: the pick-up, the run following the pointer, the drop.
+// Dragging cards: the pick-up, the run following the pointer, the drop and
+// its immediate repaint.
 #include "game/game.h"
 #include "view.h"
 
@@ -69,15 +70,16 @@ BOOL CGame::EndDrag(CPoint& pt, COrvaneView* pView) {
     return bResult;
 }
 
-void CGame::RepaintNow(CPile* pPile, BOOL bErase, COrvaneView* pView) {
-    CDC* pDC = GetBoardDC(pView);
-    const int sy = pView->GetScrollPosition().y;
-    LayOut(this, pDC, pView);
-    pPile->InvalidateCards(pView, bErase);
+void COrvaneView::RepaintNow(CPile* pPile, BOOL bErase) {
+    CGame* pGame = m_pDoc->GetGame();
+    CDC* pDC = GetBoardDC(this);
+    const int sy = GetScrollPosition().y;
+    LayOut(pGame, pDC, this);
+    pPile->InvalidateCards(this, bErase);
     RECT rc;
-    pView->GetUpdateRect(&rc, FALSE);
+    GetUpdateRect(&rc, FALSE);
     rc.top += sy;
     rc.bottom += sy;
-    Paint(pDC, pView->GetParentFrame(), &rc);
-    pView->ReleaseDC(pDC);
+    pGame->Paint(pDC, m_pFrame, &rc);
+    ReleaseDC(pDC);
 }

@@ -22,10 +22,6 @@ void COrvaneView::InvalidateBoardRect(const RECT* pRect, BOOL bErase) {
     InvalidateRect(&rc, bErase);
 }
 
-void COrvaneView::RepaintNow(CPile* pPile, BOOL bErase) {
-    m_pDoc->GetGame()->RepaintNow(pPile, bErase, this);
-}
-
 BOOL COrvaneView::OnEraseBkgnd(CDC* pDC) {
     // The frame's client rectangle, used as it is in the view's coordinates:
     // it starts at the view's corner and covers all of it.

@@ -29,6 +29,9 @@ public:
     // The board is drawn only by the paint handler.
     virtual void OnDraw(CDC* pDC);
     void InvalidateBoardRect(const RECT* pRect, BOOL bErase) override;
+    // The drop's immediate repaint (in drag.cpp): a layout pass puts the
+    // pile's cards where they now lie, they are invalidated, and the board is
+    // drawn at once over all that waits to be painted. The paint still follows.
     void RepaintNow(CPile* pPile, BOOL bErase) override;
 
     BOOL OnEraseBkgnd(CDC* pDC) override;

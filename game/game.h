@@ -55,7 +55,6 @@ public:
     BOOL BeginDrag(CPoint& pt, COrvaneView* pView);
     void DragTo(CPoint& pt, COrvaneView* pView);
     BOOL EndDrag(CPoint& pt, COrvaneView* pView);
-    void RepaintNow(CPile* pPile, BOOL bErase, COrvaneView* pView);
 
     CDeck* m_pDeck = nullptr;
     CTableauPile m_tableau[7];
