@@ -13,7 +13,7 @@ public:
 
     // All 52 cards undealt, face down and unselected; positions are kept.
     void Reset();
-    // One random undealt card, now marked dealt. Not to be called with none left.
+    // One random undealt card, now marked dealt; null when none is left.
     CCard* DrawRandom();
     // A new face-up back card of that image number (its low 16 bits).
     void SetBack(int nImage);

@@ -79,7 +79,7 @@ public:
     // Outline with the default pen (black) and inside with the default brush
     // (white), from (l, t) to (r, b) exclusive.
     void Rectangle(int l, int t, int r, int b);
-    // Outline only, with the default pen.
+    // A one-pixel outline in colour c, from (l, t) to (r, b) exclusive.
     void FrameRect(int l, int t, int r, int b, COLORREF c);
 
     CSurface* Surface() const { return m_pSurface; }
