@@ -1,6 +1,7 @@
 // The About Orvane box: name, version and a short notice.
 #pragma once
 
+#include "dialog.h"
 #include "dialogunits.h"
 
 constexpr int IDD_ABOUTBOX = 100;

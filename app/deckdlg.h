@@ -1,6 +1,7 @@
 // The Select A Deck dialog: twelve card backs to choose from, with a preview.
 #pragma once
 
+#include "dialog.h"
 #include "dialogunits.h"
 #include "game/card.h"
 #include "platform/raster.h"

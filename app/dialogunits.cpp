@@ -1,9 +1,5 @@
-// Dialog templates on screen: unit conversion, controls and the modal run.
+// Dialog templates on screen: unit conversion, controls and the data exchange.
 #include "dialogunits.h"
-
-#include "messagebox.h"
-#include "orvaneapp.h"
-#include "orvframe.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -61,46 +57,6 @@ QLineEdit* AddReadOnlyEdit(QWidget* pDlg, int nId, int x, int y, int cx, int cy,
     pEdit->setFocusPolicy(bTabStop ? Qt::StrongFocus : Qt::ClickFocus);
     Place(pEdit, nId, x, y, cx, cy);
     return pEdit;
-}
-
-namespace {
-QWidget* OwnerOf(QWidget* pParent) {
-    if (pParent)
-        return pParent;
-    return theApp.m_pMainWnd;
-}
-} // namespace
-
-CDialog::CDialog(QWidget* pParent, const QString& caption, int cxDu, int cyDu, bool bSysMenu)
-    : QDialog(OwnerOf(pParent)) {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (bSysMenu)
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    setWindowFlags(flags);
-    setWindowTitle(caption);
-    setFont(DialogFont());
-    setFixedSize(DluToPixelsX(cxDu), DluToPixelsY(cyDu));
-    ApplyDialogColours(this);
-}
-
-int CDialog::DoModal() {
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-}
-
-void CDialog::DoDataExchange(bool) {}
-
-void CDialog::accept() {
-    UpdateData(true);
-    QDialog::accept();
-}
-
-void CDialog::showEvent(QShowEvent* e) {
-    // The controls receive the members once, as the dialog first opens.
-    if (!m_bInitialised) {
-        m_bInitialised = true;
-        UpdateData(false);
-    }
-    QDialog::showEvent(e);
 }
 
 namespace {

@@ -1,9 +1,9 @@
-// Dialog templates on screen: dialog units to pixels, the dialog font, the controls, the modal run.
+// Dialog templates on screen: dialog units to pixels, the dialog font, the controls, the data
+// exchange.
 #pragma once
 
 #include "platform/types.h"
 
-#include <QDialog>
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -45,30 +45,6 @@ QPushButton* AddButton(QWidget* pDlg, int nId, const QString& text, int x, int y
                        bool bDefault);
 // A read-only, right-aligned edit control.
 QLineEdit* AddReadOnlyEdit(QWidget* pDlg, int nId, int x, int y, int cx, int cy, bool bTabStop);
-
-// A modal dialog on a template: fixed client size in units, grey, with the
-// data exchange run toward the controls when it opens and back from them on OK.
-class CDialog : public QDialog {
-    Q_OBJECT
-public:
-    // With no parent the main window owns the dialog, when there is one.
-    CDialog(QWidget* pParent, const QString& caption, int cxDu, int cyDu, bool bSysMenu);
-
-    // Runs the dialog; IDOK or IDCANCEL.
-    int DoModal();
-    // Showing (false) or reading (true) every member through its control.
-    virtual void DoDataExchange(bool bSaveAndValidate);
-    void UpdateData(bool bSaveAndValidate) { DoDataExchange(bSaveAndValidate); }
-
-    // OK reads the controls back; Cancel and Escape exchange nothing.
-    void accept() override;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    bool m_bInitialised = false;
-};
 
 // The exchange forms for the edit controls.
 void DDX_Text(QWidget* pDlg, int nId, UINT& uValue, bool bSaveAndValidate);

@@ -1,7 +1,6 @@
 // The help window: contents, back, and links that never leave the help.
 #include "helpwindow.h"
 
-#include "orvframe.h"
 #include "resources.h"
 
 #include <QHBoxLayout>

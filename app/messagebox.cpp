@@ -1,8 +1,9 @@
-// Message boxes and the dialog colours.
+// Message boxes: the question, its buttons, the hook tests answer through.
 #include "messagebox.h"
 
+#include "dialog.h"
+
 #include <QMessageBox>
-#include <QPalette>
 #include <QPushButton>
 
 namespace {
@@ -11,16 +12,6 @@ MessageBoxHook g_hook;
 
 void SetMessageBoxHook(MessageBoxHook hook) {
     g_hook = std::move(hook);
-}
-
-void ApplyDialogColours(QWidget* pDialog) {
-    QPalette pal = pDialog->palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    pal.setColor(QPalette::Button, QColor(192, 192, 192));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        pal.setColor(role, Qt::black);
-    pDialog->setPalette(pal);
-    pDialog->setAutoFillBackground(true);
 }
 
 int MessageBox(QWidget* pOwner, const QString& text, const QString& caption, UINT nType) {

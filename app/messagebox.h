@@ -21,6 +21,3 @@ int MessageBox(QWidget* pOwner, const QString& text, const QString& caption, UIN
 // While set, MessageBox asks this instead of the player.
 using MessageBoxHook = std::function<int(const QString& text, const QString& caption, UINT nType)>;
 void SetMessageBoxHook(MessageBoxHook hook);
-
-// Grey dialogs with black text, as every dialog of the program looks.
-void ApplyDialogColours(QWidget* pDialog);

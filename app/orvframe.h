@@ -49,9 +49,3 @@ private:
     bool m_bHelpMode = false;
     bool m_bCloseConfirmed = false;
 };
-
-// Help contexts: the topics a help request can reach.
-constexpr DWORD HELP_CONTEXT = 0x0001;
-constexpr DWORD HELPCTX_CONTENTS = 0;
-constexpr DWORD HELPCTX_HOWTOPLAY = 11;
-constexpr DWORD HELPCTX_USINGHELP = 12;

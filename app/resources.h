@@ -21,6 +21,12 @@ constexpr UINT ID_CONTEXT_HELP = 57668;
 constexpr UINT ID_HELP = 57669;
 constexpr UINT ID_DEFAULT_HELP = 57670;
 
+// Help contexts: the topics a help request can reach.
+constexpr DWORD HELP_CONTEXT = 0x0001;
+constexpr DWORD HELPCTX_CONTENTS = 0;
+constexpr DWORD HELPCTX_HOWTOPLAY = 11;
+constexpr DWORD HELPCTX_USINGHELP = 12;
+
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT AFX_IDS_APP_TITLE = 57344;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;

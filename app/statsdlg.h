@@ -1,6 +1,7 @@
 // The Game Statistics dialog: the player's record, shown read-only.
 #pragma once
 
+#include "dialog.h"
 #include "dialogunits.h"
 
 constexpr int IDD_STATISTICS = 130;

@@ -1,0 +1,32 @@
+// The modal dialog on a template, and the colours every dialog of the program shares.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+// Grey dialogs with black text, as every dialog of the program looks.
+void ApplyDialogColours(QWidget* pDialog);
+
+// A modal dialog on a template: fixed client size in units, grey, with the
+// data exchange run toward the controls when it opens and back from them on OK.
+class CDialog : public QDialog {
+    Q_OBJECT
+public:
+    // With no parent the main window owns the dialog, when there is one.
+    CDialog(QWidget* pParent, const QString& caption, int cxDu, int cyDu, bool bSysMenu);
+
+    // Runs the dialog; IDOK or IDCANCEL.
+    int DoModal();
+    // Showing (false) or reading (true) every member through its control.
+    virtual void DoDataExchange(bool bSaveAndValidate);
+    void UpdateData(bool bSaveAndValidate) { DoDataExchange(bSaveAndValidate); }
+
+    // OK reads the controls back; Cancel and Escape exchange nothing.
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool m_bInitialised = false;
+};
