@@ -1,8 +1,5 @@
 // Benchmarks of the board's paint and drag paths, offscreen, with the targets.
-#include "board/view.h"
-#include "game/deck.h"
-#include "game/game.h"
-#include "platform/frame.h"
+#include "tests/common/board_setup.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -51,12 +48,6 @@ namespace {
 constexpr unsigned kSeed = 7;
 constexpr int kRunCards = 7;
 
-class CBenchDoc : public CBoardDocument {
-public:
-    CGame* GetGame() override { return m_pGame.get(); }
-    std::unique_ptr<CGame> m_pGame;
-};
-
 // Counts the frames the board widget actually paints, to show that each
 // benchmarked step reaches the screen.
 class CPaintCounter : public QObject {
@@ -69,22 +60,19 @@ public:
     uint64_t m_nPaints = 0;
 };
 
-// The application's window arrangement without the application: a frame
-// with a status bar, the board view inside, one card set for the whole run.
-struct CBoard {
-    std::unique_ptr<CDeck> pDeck;
-    CBenchDoc doc;
-    std::unique_ptr<CFrameWnd> pFrame;
-    std::unique_ptr<COrvaneView> pView;
+// The application's window arrangement without the application, one card
+// set for the whole run, and the widget's paints counted.
+struct CBoard : CBoardSetUp {
+    CBoard() : CBoardSetUp(kSeed) {}
     CPaintCounter counter;
 };
 CBoard* g_pBoard = nullptr;
 
 COrvaneView* View() {
-    return g_pBoard->pView.get();
+    return g_pBoard->m_pView.get();
 }
 CGame* Game() {
-    return g_pBoard->doc.m_pGame.get();
+    return g_pBoard->m_pGame.get();
 }
 
 // Lets Qt show what the window presented: the widget paints its dirty area.
@@ -100,9 +88,9 @@ void RepaintAll() {
 
 void NewGame(unsigned nSeed = kSeed) {
     CWnd::ReleaseCapture();
-    g_pBoard->doc.m_pGame.reset();
+    g_pBoard->m_pGame.reset();
     std::srand(nSeed);
-    g_pBoard->doc.m_pGame = std::make_unique<CGame>(g_pBoard->pDeck.get());
+    g_pBoard->m_pGame = std::make_unique<CGame>(g_pBoard->m_pDeck.get());
     RepaintAll();
 }
 
@@ -193,7 +181,7 @@ void SaveBoard(CDrop& d) {
             d.piles[i].push_back(static_cast<CCard*>(PileNo(i).GetNext(pos)));
     }
     for (int i = 0; i < 52; ++i)
-        d.faceUp[i] = g_pBoard->pDeck->m_pCards[i]->m_bFaceUp;
+        d.faceUp[i] = g_pBoard->m_pDeck->m_pCards[i]->m_bFaceUp;
 }
 
 void RestoreBoard(const CDrop& d) {
@@ -203,8 +191,8 @@ void RestoreBoard(const CDrop& d) {
             PileNo(i).AddTail(c);
     }
     for (int i = 0; i < 52; ++i) {
-        g_pBoard->pDeck->m_pCards[i]->m_bFaceUp = d.faceUp[i];
-        g_pBoard->pDeck->m_pCards[i]->m_bSelected = FALSE;
+        g_pBoard->m_pDeck->m_pCards[i]->m_bFaceUp = d.faceUp[i];
+        g_pBoard->m_pDeck->m_pCards[i]->m_bSelected = FALSE;
     }
     Game()->m_ptLast = CPoint(0, 0);
     Game()->m_ptGrab = CPoint(0, 0);
@@ -342,7 +330,7 @@ void BM_layout_pass(benchmark::State& state) {
     for (auto _ : state) {
         RECT rc;
         SetRectEmpty(&rc);
-        benchmark::DoNotOptimize(Game()->Paint(pDC, g_pBoard->pFrame.get(), &rc));
+        benchmark::DoNotOptimize(Game()->Paint(pDC, &g_pBoard->m_frame, &rc));
     }
     View()->ReleaseDC(pDC);
 }
@@ -357,7 +345,7 @@ void BM_deal(benchmark::State& state) {
     // Deals beside the game on show share its card set, so it is dealt afresh after.
     for (auto _ : state) {
         std::srand(kSeed);
-        auto* pGame = new CGame(g_pBoard->pDeck.get());
+        auto* pGame = new CGame(g_pBoard->m_pDeck.get());
         benchmark::DoNotOptimize(pGame);
         state.PauseTiming();
         delete pGame;
@@ -373,7 +361,7 @@ double AllocsPerCardDraw() {
     RECT clip{0, 0, View()->ClientWidth(), View()->ClientHeight()};
     CCard* pUp = Game()->m_tableau[6].LastCard();
     CCard* pDown = Game()->m_tableau[0].FirstCard();
-    const HBITMAP hUp = pUp->m_hBitmap, hBack = g_pBoard->pDeck->m_pBack->m_hBitmap;
+    const HBITMAP hUp = pUp->m_hBitmap, hBack = g_pBoard->m_pDeck->m_pBack->m_hBitmap;
     const uint64_t n0 = g_nAllocs.load();
     const int nDraws = 1000;
     for (int i = 0; i < nDraws / 2; ++i) {
@@ -382,7 +370,7 @@ double AllocsPerCardDraw() {
     }
     const uint64_t n = g_nAllocs.load() - n0;
     View()->ReleaseDC(pDC);
-    if (pUp->m_hBitmap != hUp || g_pBoard->pDeck->m_pBack->m_hBitmap != hBack)
+    if (pUp->m_hBitmap != hUp || g_pBoard->m_pDeck->m_pBack->m_hBitmap != hBack)
         std::fprintf(stderr, "orvane_bench: a card picture was replaced while drawing\n");
     RepaintAll();
     return double(n) / nDraws;
@@ -444,21 +432,7 @@ int main(int argc, char** argv) {
     {
         CBoard board;
         g_pBoard = &board;
-        board.pDeck = std::make_unique<CDeck>();
-        std::srand(kSeed);
-        board.doc.m_pGame = std::make_unique<CGame>(board.pDeck.get());
-        board.pFrame = std::make_unique<CFrameWnd>();
-        board.pFrame->Create();
-        board.pFrame->m_wndStatusBar.Create(board.pFrame.get());
-        board.pView = std::make_unique<COrvaneView>(&board.doc, board.pFrame.get());
-        board.pFrame->setCentralWidget(board.pView->Container());
-        board.pFrame->resize(640, 480);
-        board.pFrame->show();
-        QApplication::processEvents();
-        board.pView->OnCreate();
-        board.pView->OnInitialUpdate();
-        board.pView->UpdateWindow();
-        board.pView->Widget()->installEventFilter(&board.counter);
+        board.m_pView->Widget()->installEventFilter(&board.counter);
         ShowOnScreen();
         FindDrop();
         NewGame();
@@ -478,7 +452,7 @@ int main(int argc, char** argv) {
         auto ratio = [](double a, double b) { return a >= 0 && b > 0 ? a / b : -1.0; };
 
         std::printf("\nSummary (CPU time per operation, one run; client area %d x %d)\n",
-                    board.pView->ClientWidth(), board.pView->ClientHeight());
+                    board.m_pView->ClientWidth(), board.m_pView->ClientHeight());
         std::printf("  %-44s %10.2f us\n", "full_repaint", tFull * 1e6);
         std::printf("  %-44s %10.2f us\n", "drag_step", tDrag * 1e6);
         std::printf("  %-44s %10.2f us\n", "drop", tDrop * 1e6);
@@ -511,11 +485,6 @@ int main(int argc, char** argv) {
         std::printf("  Start-up and memory: bench/startup.sh\n");
         nResult = bAll ? 0 : 2;
 
-        board.pFrame->takeCentralWidget();
-        board.pView.reset();
-        board.doc.m_pGame.reset();
-        board.pDeck.reset();
-        board.pFrame.reset();
         g_pBoard = nullptr;
     }
     benchmark::Shutdown();

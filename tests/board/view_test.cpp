@@ -1,12 +1,10 @@
 // The board view offscreen: what the window surface shows, and mouse and keys.
-#include "board/view.h"
-#include "platform/frame.h"
+#include "tests/common/board_setup.h"
 #include "tests/common/temp_profile.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -14,40 +12,11 @@
 
 namespace {
 
-class CTestDoc : public CBoardDocument {
-public:
-    CGame* GetGame() override { return m_pGame.get(); }
-    std::unique_ptr<CGame> m_pGame;
-};
-
-// A frame with the board view inside, as the application builds it, over a
-// dealt game with a fixed seed and a private profile.
+// The application's board arrangement over a dealt game with a fixed seed and
+// a private profile.
 class BoardViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_pDeck = std::make_unique<CDeck>();
-        std::srand(7);
-        m_doc.m_pGame = std::make_unique<CGame>(m_pDeck.get());
-        m_frame.Create();
-        m_frame.m_wndStatusBar.Create(&m_frame);
-        m_pView = std::make_unique<COrvaneView>(&m_doc, &m_frame);
-        m_frame.setCentralWidget(m_pView->Container());
-        m_frame.resize(640, 480);
-        m_frame.show();
-        QApplication::processEvents();
-        m_pView->OnCreate();
-        m_pView->OnInitialUpdate();
-        m_pView->UpdateWindow();
-    }
-    void TearDown() override {
-        CWnd::ReleaseCapture();
-        m_frame.takeCentralWidget();
-        m_pView.reset();
-        m_doc.m_pGame.reset();
-        m_pDeck.reset();
-    }
-
-    CGame* Game() { return m_doc.m_pGame.get(); }
+    CGame* Game() { return m_board.GetGame(); }
     CCard* Card(int nImage) { return m_pDeck->m_pCards[nImage - 1]; }
     COLORREF Pixel(int x, int y) { return m_pView->Surface().At(x, y); }
     bool IsGreen(int x, int y) { return Pixel(x, y) == BOARD_GREEN; }
@@ -107,10 +76,10 @@ protected:
     }
 
     CTempProfile m_profile; // first, so it outlives everything that writes the profile
-    std::unique_ptr<CDeck> m_pDeck;
-    CTestDoc m_doc;
-    CFrameWnd m_frame;
-    std::unique_ptr<COrvaneView> m_pView;
+    CBoardSetUp m_board{7};
+    std::unique_ptr<CDeck>& m_pDeck = m_board.m_pDeck;
+    CFrameWnd& m_frame = m_board.m_frame;
+    std::unique_ptr<COrvaneView>& m_pView = m_board.m_pView;
 };
 
 } // namespace
