@@ -3,8 +3,8 @@
 
 #include "game/deck.h"
 #include "messagebox.h"
+#include "platform/window.h"
 
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -21,12 +21,6 @@ struct CBackButtonDef {
 constexpr CBackButtonDef kBackButtons[12] = {
     {54, 55, 70}, {55, 55, 5},  {60, 100, 5},  {61, 145, 5},  {58, 190, 5},  {59, 235, 5},
     {56, 10, 5},  {57, 10, 70}, {62, 100, 70}, {63, 145, 70}, {64, 190, 70}, {65, 235, 70}};
-
-// A surface shown as it is: its pixels are 0xAARRGGBB words, as RGB32 wants.
-QImage ImageOf(const CSurface& s) {
-    return QImage(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(), s.Width() * 4,
-                  QImage::Format_RGB32);
-}
 
 } // namespace
 
@@ -54,7 +48,7 @@ void CBackButton::paintEvent(QPaintEvent*) {
     CDC dc(&surface);
     m_pDlg->OnDrawItem(m_nId, &dc);
     QPainter painter(this);
-    painter.drawImage(0, 0, ImageOf(surface));
+    painter.drawImage(0, 0, SurfaceImage(surface));
 }
 
 CDeckDlg::CDeckDlg(CDeck* pDeck, QWidget* pParent)
@@ -133,7 +127,7 @@ void CDeckDlg::paintEvent(QPaintEvent*) {
     m_bPainting = false;
     const QRect rc(PREVIEW_LEFT, PREVIEW_TOP, CARD_WIDTH, CARD_HEIGHT);
     QPainter painter(this);
-    painter.drawImage(rc, ImageOf(m_surface), rc);
+    painter.drawImage(rc, SurfaceImage(m_surface), rc);
 }
 
 void CDeck::ChooseBack() {

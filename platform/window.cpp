@@ -49,6 +49,11 @@ QRect ToQRect(const RECT& r) {
 
 } // namespace
 
+QImage SurfaceImage(const CSurface& s) {
+    return QImage(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(), s.Width() * 4,
+                  QImage::Format_RGB32);
+}
+
 void MessageBeep(UINT) {
     ++g_nBeeps;
     QApplication::beep();
@@ -69,8 +74,7 @@ void CSurfaceWidget::paintEvent(QPaintEvent* e) {
     CSurface& s = m_pWnd->m_surface;
     if (s.Width() == 0 || s.Height() == 0)
         return;
-    QImage img(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(), s.Width() * 4,
-               QImage::Format_RGB32);
+    const QImage img = SurfaceImage(s);
     QPainter p(this);
     // Whole-factor scaling only (see main), drawn without smoothing: crisp pixels.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);

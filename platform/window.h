@@ -5,6 +5,7 @@
 #include "raster.h"
 #include "types.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -24,6 +25,10 @@ constexpr UINT VK_LEFT = 0x25;
 constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
+
+// The surface's pixels seen as an image, not copied: they are 0xAARRGGBB
+// words, as RGB32 wants. Valid while the surface keeps its size.
+QImage SurfaceImage(const CSurface& s);
 
 // The simple alert sound. Counted, so tests can hear it.
 void MessageBeep(UINT uType);
