@@ -155,32 +155,33 @@ POSITION CPile::CardAt(const CPoint& pt) const {
     return nullptr;
 }
 
-BOOL CPile::PickUp(const CPoint& pt, CBoardView* pView, int* pGrabX, int* pGrabY) {
+POSITION CPile::GrabAt(const CPoint& pt, int* pGrabX, int* pGrabY) const {
     POSITION pos = CardAt(pt);
     if (!pos) {
         *pGrabX = 0;
         *pGrabY = 0;
-        return FALSE;
+        return nullptr;
     }
-    CCard* pHit = CardAtPos(pos);
+    const CCard* pHit = CardAtPos(pos);
     *pGrabX = pHit->GrabOffsetX(pt);
     *pGrabY = pHit->GrabOffsetY(pt);
-    pHit->m_bSelected = TRUE;
+    return pos;
+}
+
+BOOL CPile::PickUp(const CPoint& pt, CBoardView* pView, int* pGrabX, int* pGrabY) {
+    POSITION pos = GrabAt(pt, pGrabX, pGrabY);
+    if (!pos)
+        return FALSE;
+    CardAtPos(pos)->m_bSelected = TRUE;
     while (pos)
         static_cast<CCard*>(GetNext(pos))->Invalidate(pView, TRUE);
     return TRUE;
 }
 
 BOOL CTableauPile::PickUp(const CPoint& pt, CBoardView* pView, int* pGrabX, int* pGrabY) {
-    POSITION pos = CardAt(pt);
-    if (!pos) {
-        *pGrabX = 0;
-        *pGrabY = 0;
+    POSITION pos = GrabAt(pt, pGrabX, pGrabY);
+    if (!pos)
         return FALSE;
-    }
-    CCard* pHit = CardAtPos(pos);
-    *pGrabX = pHit->GrabOffsetX(pt);
-    *pGrabY = pHit->GrabOffsetY(pt);
     while (pos) {
         CCard* c = static_cast<CCard*>(GetNext(pos));
         c->m_bSelected = TRUE;

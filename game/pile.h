@@ -39,6 +39,11 @@ public:
     int Draw(CDC* pDC, int x, int y, BOOL bDrawSelected, const RECT* pClip);
     void InvalidateCards(CBoardView* pView, BOOL bErase);
     void InvalidateCascadeAt(CBoardView* pView, BOOL bErase, int x, int y);
+
+protected:
+    // The pick-up's hit test: the face-up card under the point, with the grab
+    // offsets written (both 0 when there is none).
+    POSITION GrabAt(const CPoint& pt, int* pGrabX, int* pGrabY) const;
 };
 
 // A tableau pile: a pick-up takes the card under the point and all on it.
