@@ -82,6 +82,9 @@ void CGame::LoadStatistics() {
 }
 
 void CGame::SaveStatistics() {
+    // The record reaches the file in one replacement: a kill leaves the old
+    // record or the new one, never a mix of the two.
+    CProfileBatch batch;
     WriteProfileInt("Statistics", "Won", m_nWon);
     WriteProfileInt("Statistics", "Lost", m_nLost);
     // A hand-edited average can exceed what an int holds; keep it in range.
@@ -91,6 +94,7 @@ void CGame::SaveStatistics() {
     if (dHundredths > double(INT32_MAX))
         dHundredths = double(INT32_MAX);
     WriteProfileInt("Statistics", "Average", int(dHundredths));
+    batch.Commit();
 }
 
 void CGame::ResetStatistics() {

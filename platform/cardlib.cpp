@@ -1,6 +1,8 @@
 // The card image library: parsing, lookup and the search for the file.
 #include "cardlib.h"
 
+#include "files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -279,7 +281,8 @@ HMODULE LoadLibrary(const char* name) {
     if (!name || !*name || std::strchr(name, '/'))
         return nullptr;
     for (const std::string& dir : CardLibrarySearchPath()) {
-        const int fd = open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        // A FIFO, a device or a folder under the name is passed over, never waited on.
+        const int fd = OpenRegularFile(dir + "/" + name);
         if (fd < 0)
             continue;
         auto* lib = new CCardLibrary;

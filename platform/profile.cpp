@@ -1,22 +1,36 @@
 // The integer profile over an INI file, with atomic replacement on write.
 #include "profile.h"
 
+#include "files.h"
+
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <map>
+#include <pwd.h>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr size_t kMaxProfileSize = 16u << 20;
+// How long a write waits for another writer's lock before it gives up.
+constexpr auto kLockWait = std::chrono::milliseconds(900);
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
+constexpr int kMaxLinks = 40;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// Our temporary files are the profile's name, this, and six random letters.
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr size_t kTempRandom = 6;
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -36,21 +50,20 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string* out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+// The text without a byte-order mark: some editors add one, and it is not
+// part of the first line.
+std::string TextOf(const std::vector<uint8_t>& data) {
+    std::string text(data.begin(), data.end());
+    if (text.compare(0, kBom.size(), kBom) == 0)
+        text.erase(0, kBom.size());
+    return text;
+}
+
+bool ReadProfile(const std::string& path, std::string* out) {
+    std::vector<uint8_t> data;
+    if (path.empty() || !ReadRegularFile(path, kMaxProfileSize, &data))
         return false;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        return false;
-    }
-    out->clear();
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && out->size() < kMaxProfileSize)
-        out->append(buf, n);
-    std::fclose(f);
+    *out = TextOf(data);
     return true;
 }
 
@@ -105,17 +118,61 @@ bool ParseValue(std::string_view v, UINT* out) {
     return true;
 }
 
-// Where writes go: a link is followed to its target, so a profile kept
-// elsewhere through a link stays there.
-std::string WriteTarget(const std::string& path) {
-    char buf[4096];
-    ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
-    if (n <= 0)
-        return path;
-    std::string target(buf, size_t(n));
-    if (target[0] == '/')
-        return target;
-    return path.substr(0, path.rfind('/') + 1) + target;
+// Sets key in section, in place when the key is there, else at the end of
+// its section, else in a new section at the end.
+void SetEntry(std::vector<std::string>& lines, const std::string& section, const std::string& key,
+              int nValue) {
+    const std::string entry = key + "=" + std::to_string(nValue);
+    bool inSection = false;
+    size_t sectionEnd = std::string::npos; // after the last line of the section
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view name, k, v;
+        if (SectionOf(lines[i], &name)) {
+            if (inSection)
+                break;
+            inSection = SameName(name, section);
+            if (inSection)
+                sectionEnd = i + 1;
+        } else if (inSection) {
+            if (EntryOf(lines[i], &k, &v) && SameName(k, key)) {
+                lines[i] = entry;
+                return;
+            }
+            if (!Trim(lines[i]).empty())
+                sectionEnd = i + 1;
+        }
+    }
+    if (sectionEnd != std::string::npos) {
+        lines.insert(lines.begin() + long(sectionEnd), entry);
+        return;
+    }
+    if (!lines.empty() && !Trim(lines.back()).empty())
+        lines.emplace_back();
+    lines.push_back("[" + section + "]");
+    lines.push_back(entry);
+}
+
+std::string DirOf(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
+
+std::string BaseOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+// The file a write goes to: a symlink, or a chain of them, is followed to its
+// final target, as editors do, so a profile kept elsewhere stays there. Empty
+// when the chain does not end.
+std::string FinalTarget(std::string path) {
+    for (int i = 0; i < kMaxLinks; ++i) {
+        char buf[4096];
+        const ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
+        if (n <= 0)
+            return path;
+        std::string target(buf, size_t(n));
+        path = target[0] == '/' ? target : DirOf(path) + "/" + target;
+    }
+    return {};
 }
 
 bool MakeDirs(const std::string& dir) {
@@ -130,10 +187,6 @@ bool MakeDirs(const std::string& dir) {
     }
     struct stat st;
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string DirOf(const std::string& path) {
-    return path.substr(0, path.rfind('/'));
 }
 
 bool WriteWhole(int fd, const std::string& text) {
@@ -157,51 +210,229 @@ void WarnOnce(const std::string& path, const char* what) {
     g_bWarned = true;
     std::fprintf(
         stderr,
-        "orvane: cannot write the profile %s (%s); statistics are kept only until Orvane closes\n",
-        path.c_str(), what);
+        "orvane: cannot write the profile%s%s (%s); statistics are kept only until Orvane closes\n",
+        path.empty() ? "" : " ", path.c_str(), what);
+}
+
+enum class ELock { kHeld, kBusy, kNone };
+
+// The writers' lock is the profile's folder itself, so no file of its own is
+// left behind. It is never waited for without end: after one wait that timed
+// out, later writes try once until one gets it.
+ELock LockFolder(int dirFd) {
+    static bool s_bBusy = false;
+    const auto deadline =
+        std::chrono::steady_clock::now() + (s_bBusy ? std::chrono::milliseconds(0) : kLockWait);
+    for (;;) {
+        if (flock(dirFd, LOCK_EX | LOCK_NB) == 0) {
+            s_bBusy = false;
+            return ELock::kHeld;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return ELock::kNone; // no locking here: unique temporary names still keep the file
+                                 // whole
+        if (std::chrono::steady_clock::now() >= deadline) {
+            s_bBusy = true;
+            return ELock::kBusy;
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+}
+
+bool IsOurTemp(std::string_view name, std::string_view base) {
+    return name.size() == base.size() + kTempMark.size() + kTempRandom &&
+           name.substr(0, base.size()) == base &&
+           name.substr(base.size(), kTempMark.size()) == kTempMark;
+}
+
+// Temporary files that a killed writer left behind. Only called under the
+// lock, when no other writer can be using one.
+void RemoveStaleTemps(int dirFd, const std::string& base) {
+    const int fd = dup(dirFd);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            close(fd);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* e = readdir(dir))
+        if (IsOurTemp(e->d_name, base))
+            stale.emplace_back(e->d_name);
+    closedir(dir);
+    for (const std::string& name : stale)
+        unlinkat(dirFd, name.c_str(), 0);
+}
+
+// A new file of our own in the folder: never a name that exists, never
+// through a symlink.
+int CreateTemp(int dirFd, const std::string& base, std::string* name) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char rnd[kTempRandom];
+        if (getrandom(rnd, sizeof rnd, GRND_NONBLOCK) != ssize_t(sizeof rnd))
+            for (size_t i = 0; i < kTempRandom; ++i)
+                rnd[i] = static_cast<unsigned char>(std::rand());
+        *name = base + std::string(kTempMark);
+        for (unsigned char c : rnd)
+            *name += kLetters[c % (sizeof kLetters - 1)];
+        const int fd = openat(dirFd, name->c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Values that have not reached the file yet, in the order they were written:
+// those queued by an open batch, and those a failed write kept for the run,
+// so a profile that cannot be written still carries the statistics from one
+// game to the next, and the next write that succeeds stores them.
+struct CPending {
+    std::string path, section, key;
+    int nValue;
+};
+
+std::vector<CPending>& Pending() {
+    static std::vector<CPending> values;
+    return values;
+}
+
+int g_nBatchDepth = 0;
+
+CPending* FindPending(const std::string& path, const char* section, const char* key) {
+    for (CPending& p : Pending())
+        if (p.path == path && SameName(p.section, section) && SameName(p.key, key))
+            return &p;
+    return nullptr;
+}
+
+// One replacement of the file at the end of path's chain of links, holding
+// every value given; a description of what went wrong otherwise.
+const char* Replace(const std::string& target, const std::vector<const CPending*>& values) {
+    const std::string dir = DirOf(target), base = BaseOf(target);
+    if (!MakeDirs(dir))
+        return "no folder";
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return std::strerror(errno);
+    const ELock lock = LockFolder(dirFd);
+    if (lock == ELock::kBusy) {
+        close(dirFd);
+        return "another program holds its lock";
+    }
+    if (lock == ELock::kHeld)
+        RemoveStaleTemps(dirFd, base);
+
+    // What is already there is either kept whole or not touched at all.
+    std::string text;
+    struct stat st;
+    bool bExists = fstatat(dirFd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const char* problem = nullptr;
+    if (bExists) {
+        if (!S_ISREG(st.st_mode))
+            problem = "not a regular file";
+        // A file the player made read-only stays as it is, even though the
+        // folder would let a new file take its place.
+        else if ((st.st_mode & 0222) == 0 || faccessat(dirFd, base.c_str(), W_OK, 0) != 0)
+            problem = "the file is read-only";
+        else if (size_t(st.st_size) > kMaxProfileSize)
+            problem = "the file is too large to keep";
+        else {
+            const int fd =
+                openat(dirFd, base.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            std::vector<uint8_t> data;
+            const bool ok = fd >= 0 && ReadRegularFd(fd, kMaxProfileSize, &data) &&
+                            data.size() <= kMaxProfileSize;
+            if (fd >= 0)
+                close(fd);
+            if (ok)
+                text = TextOf(data);
+            else
+                problem = "the file cannot be read";
+        }
+    }
+    if (problem) {
+        close(dirFd);
+        return problem;
+    }
+
+    std::vector<std::string> lines = SplitLines(text);
+    for (const CPending* p : values)
+        SetEntry(lines, p->section, p->key, p->nValue);
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\n";
+
+    std::string tmp;
+    const int fd = CreateTemp(dirFd, base, &tmp);
+    bool ok = fd >= 0;
+    int nError = errno;
+    if (ok) {
+        if (bExists)
+            fchmod(fd, st.st_mode & 0777);
+        ok = WriteWhole(fd, out) && fsync(fd) == 0;
+        ok = (close(fd) == 0) && ok;
+        ok = ok && renameat(dirFd, tmp.c_str(), dirFd, base.c_str()) == 0;
+        nError = errno;
+        if (!ok)
+            unlinkat(dirFd, tmp.c_str(), 0);
+    }
+    close(dirFd); // releases the lock
+    return ok ? nullptr : std::strerror(nError);
+}
+
+// Writes every value waiting for this profile in one replacement.
+BOOL Flush(const std::string& path) {
+    std::vector<const CPending*> values;
+    for (const CPending& p : Pending())
+        if (p.path == path)
+            values.push_back(&p);
+    if (values.empty())
+        return TRUE;
+    if (path.empty()) {
+        WarnOnce(path, "no home folder");
+        return FALSE;
+    }
+    const std::string target = FinalTarget(path);
+    const char* problem = target.empty() ? "too many symlinks" : Replace(target, values);
+    if (problem) {
+        WarnOnce(target.empty() ? path : target, problem);
+        return FALSE;
+    }
+    std::erase_if(Pending(), [&](const CPending& p) { return p.path == path; });
+    return TRUE;
+}
+
+std::string HomeDir() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    // Never the working folder: whoever prepared it could take our writes.
+    std::vector<char> buf(16384);
+    passwd pw, *found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
 }
 
 } // namespace
 
 std::string ProfilePath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.config";
-    }
-    return base + "/orvane/orvane.ini";
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/orvane/orvane.ini";
+    const std::string home = HomeDir();
+    return home.empty() ? std::string() : home + "/.config/orvane/orvane.ini";
 }
-
-namespace {
-
-// Values that could not be written stay here for the rest of the run, so a
-// profile that cannot be written still keeps the statistics from one game to
-// the next; each is keyed by the profile's path, section and key.
-std::map<std::string, int>& Unsaved() {
-    static std::map<std::string, int> values;
-    return values;
-}
-
-std::string UnsavedKey(const char* section, const char* key) {
-    std::string id = ProfilePath() + '\n' + section + '\n' + key;
-    for (char& c : id)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return id;
-}
-
-BOOL WriteToFile(const char* section, const char* key, int nValue);
-
-} // namespace
 
 UINT GetProfileInt(const char* section, const char* key, int nDefault) {
-    auto it = Unsaved().find(UnsavedKey(section, key));
-    if (it != Unsaved().end())
-        return it->second >= 0 ? UINT(it->second) : UINT(nDefault);
+    const std::string path = ProfilePath();
+    if (const CPending* p = FindPending(path, section, key))
+        return p->nValue >= 0 ? UINT(p->nValue) : UINT(nDefault);
     std::string text;
-    if (!ReadFile(ProfilePath(), &text))
+    if (!ReadProfile(path, &text))
         return UINT(nDefault);
     bool inSection = false;
     for (const std::string& line : SplitLines(text)) {
@@ -218,109 +449,25 @@ UINT GetProfileInt(const char* section, const char* key, int nDefault) {
 }
 
 BOOL WriteProfileInt(const char* section, const char* key, int nValue) {
-    const std::string id = UnsavedKey(section, key);
-    if (WriteToFile(section, key, nValue)) {
-        Unsaved().erase(id);
+    const std::string path = ProfilePath();
+    if (CPending* p = FindPending(path, section, key))
+        p->nValue = nValue;
+    else
+        Pending().push_back(CPending{path, section, key, nValue});
+    return g_nBatchDepth > 0 ? TRUE : Flush(path);
+}
+
+CProfileBatch::CProfileBatch() {
+    ++g_nBatchDepth;
+}
+
+CProfileBatch::~CProfileBatch() {
+    Commit();
+}
+
+BOOL CProfileBatch::Commit() {
+    if (!m_bOpen)
         return TRUE;
-    }
-    Unsaved()[id] = nValue;
-    return FALSE;
+    m_bOpen = false;
+    return --g_nBatchDepth > 0 ? TRUE : Flush(ProfilePath());
 }
-
-namespace {
-
-BOOL WriteToFile(const char* section, const char* key, int nValue) {
-    const std::string path = WriteTarget(ProfilePath());
-    const std::string dir = DirOf(path);
-    if (!MakeDirs(dir)) {
-        WarnOnce(path, "no folder");
-        return FALSE;
-    }
-    int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock >= 0)
-        flock(lock, LOCK_EX);
-
-    // What is already there is either kept whole or not touched at all.
-    std::string text;
-    struct stat st;
-    const char* problem = nullptr;
-    if (lstat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            problem = "not a regular file";
-        // A file the player made read-only stays as it is, even though the
-        // folder would let a new file take its place.
-        else if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0)
-            problem = "the file is read-only";
-        else if (size_t(st.st_size) > kMaxProfileSize)
-            problem = "the file is too large to keep";
-        else if (!ReadFile(path, &text))
-            problem = "the file cannot be read";
-    }
-    if (problem) {
-        if (lock >= 0)
-            close(lock);
-        WarnOnce(path, problem);
-        return FALSE;
-    }
-    std::vector<std::string> lines = SplitLines(text);
-
-    const std::string entry = std::string(key) + "=" + std::to_string(nValue);
-    bool inSection = false, done = false;
-    size_t sectionEnd = std::string::npos; // after the last line of the section
-    for (size_t i = 0; i < lines.size() && !done; ++i) {
-        std::string_view name, k, v;
-        if (SectionOf(lines[i], &name)) {
-            if (inSection)
-                break;
-            inSection = SameName(name, section);
-            if (inSection)
-                sectionEnd = i + 1;
-        } else if (inSection) {
-            if (EntryOf(lines[i], &k, &v) && SameName(k, key)) {
-                lines[i] = entry;
-                done = true;
-            } else if (!Trim(lines[i]).empty()) {
-                sectionEnd = i + 1;
-            }
-        }
-    }
-    if (!done) {
-        if (sectionEnd == std::string::npos) {
-            if (!lines.empty() && !Trim(lines.back()).empty())
-                lines.emplace_back();
-            lines.push_back(std::string("[") + section + "]");
-            lines.push_back(entry);
-        } else {
-            lines.insert(lines.begin() + long(sectionEnd), entry);
-        }
-    }
-    std::string out;
-    for (const std::string& l : lines)
-        out += l + "\n";
-
-    // Under the lock one fixed name will do, and a writer killed before its
-    // rename leaves that one file for the next writer to reuse rather than
-    // a new stray file each time. Without the lock each writer needs its own.
-    std::string tmp = path + (lock >= 0 ? ".tmp" : ".XXXXXX");
-    std::vector<char> tmpl(tmp.begin(), tmp.end());
-    tmpl.push_back('\0');
-    int fd = lock >= 0 ? open(tmpl.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
-                       : mkstemp(tmpl.data());
-    bool ok = fd >= 0;
-    if (ok) {
-        ok = WriteWhole(fd, out) && fsync(fd) == 0;
-        ok = (close(fd) == 0) && ok;
-        ok = ok && rename(tmpl.data(), path.c_str()) == 0;
-        if (!ok)
-            unlink(tmpl.data());
-    }
-    if (lock >= 0)
-        close(lock);
-    if (!ok) {
-        WarnOnce(path, std::strerror(errno));
-        return FALSE;
-    }
-    return TRUE;
-}
-
-} // namespace

@@ -5,19 +5,42 @@
 
 #include <string>
 
-// ${XDG_CONFIG_HOME:-$HOME/.config}/orvane/orvane.ini. Needs no window and no
-// application object, so the rules can use it on their own.
+// ${XDG_CONFIG_HOME:-$HOME/.config}/orvane/orvane.ini, the home folder taken
+// from the password database when HOME is unset or not absolute. Empty when
+// there is no home folder: then nothing is written and values live in memory
+// for the run. Needs no window and no application object, so the rules can
+// use it on their own.
 std::string ProfilePath();
 
 // The value under section and key, or nDefault when the key is absent or its
 // value is not a plain non-negative decimal integer of at most 32 bits
-// (surrounding blanks are allowed). Never fails.
+// (surrounding blanks are allowed). A profile that is not a regular file reads
+// as missing. Never fails and never blocks.
 UINT GetProfileInt(const char* section, const char* key, int nDefault);
 
 // Stores the value, keeping every other line of the file. The file is replaced
-// as a whole (write to a temporary file, then rename), so it is never left
-// half-written, and writers take a lock so two instances do not interleave.
-// A failure is reported once per run on standard error; the result tells,
-// and the value is kept in memory for the rest of the run, where
-// GetProfileInt finds it.
+// as a whole (a new file of our own, then rename), so it is never left
+// half-written; a profile that is a symlink is written through to its final
+// target. Writers exclude each other with a lock on the profile's folder,
+// waited for a second at most. A failure (no home, the lock held, not a
+// regular file, read-only) is reported once per run on standard error and
+// the result tells; the value is then kept in memory, where GetProfileInt
+// finds it, and goes to the file with the next write that succeeds.
 BOOL WriteProfileInt(const char* section, const char* key, int nValue);
+
+// While a batch is open, WriteProfileInt only queues its values (GetProfileInt
+// already sees them); Commit writes them all in one replacement of the file,
+// so a kill leaves either all of them or none. The destructor commits a batch
+// left open.
+class CProfileBatch {
+public:
+    CProfileBatch();
+    ~CProfileBatch();
+    CProfileBatch(const CProfileBatch&) = delete;
+    CProfileBatch& operator=(const CProfileBatch&) = delete;
+    // The result of the one write, as WriteProfileInt gives it.
+    BOOL Commit();
+
+private:
+    bool m_bOpen = true;
+};

@@ -8,10 +8,10 @@ seconds=${3:-30}
 cxx=${CLANGXX:-clang++}
 mkdir -p "$work/corpus" "$work/artifacts"
 # The project builds with g++; the fuzzer runtime is clang's, so the target
-# is built here from the two sources it needs.
+# is built here from the sources it needs.
 "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$src" "$src/tests/fuzz/cardlib_fuzz.cpp" "$src/platform/cardlib.cpp" "$src/platform/raster.cpp" \
-    -lz -o "$work/cardlib_fuzz"
+    -I"$src" "$src/tests/fuzz/cardlib_fuzz.cpp" "$src/platform/cardlib.cpp" \
+    "$src/platform/files.cpp" "$src/platform/raster.cpp" -lz -o "$work/cardlib_fuzz"
 python3 "$src/tests/fuzz/make_corpus.py" "$work/corpus"
 # A library of many large pictures is legal, so memory is bounded by the
 # parser's own limits, well under the limit given here.

@@ -124,8 +124,8 @@ TEST_F(ProfileTest, CreatesMissingFoldersAndReplacesTheFileWhole) {
     std::getline(in, first);
     std::getline(in, second);
     EXPECT_EQ(second, "Won=1");
-    // Only the profile and its lock file remain: no temporary files.
-    EXPECT_EQ(FilesInProfileFolder(), (std::vector<std::string>{"orvane.ini", "orvane.ini.lock"}));
+    // Only the profile remains: no lock file, no temporary files.
+    EXPECT_EQ(FilesInProfileFolder(), (std::vector<std::string>{"orvane.ini"}));
 }
 
 TEST_F(ProfileTest, WritesThroughALinkToItsTarget) {
