@@ -6,11 +6,14 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <pwd.h>
 #include <string_view>
 #include <sys/file.h>
@@ -25,7 +28,8 @@ namespace {
 constexpr size_t kMaxProfileSize = 16u << 20;
 // How long a write waits for another writer's lock before it gives up.
 constexpr auto kLockWait = std::chrono::milliseconds(900);
-constexpr auto kLockRetry = std::chrono::milliseconds(10);
+constexpr auto kBusyPoll = std::chrono::milliseconds(5);
+constexpr int kBusyPolls = 10;
 constexpr int kMaxLinks = 40;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // Our temporary files are the profile's name, this, and six random letters.
@@ -216,27 +220,60 @@ void WarnOnce(const std::string& path, const char* what) {
 
 enum class ELock { kHeld, kBusy, kNone };
 
+// A wait for the lock that the caller may give up on.
+struct CLockWait {
+    std::mutex m;
+    std::condition_variable cv;
+    bool bDone = false, bGot = false;
+};
+
 // The writers' lock is the profile's folder itself, so no file of its own is
-// left behind. It is never waited for without end: after one wait that timed
-// out, later writes try once until one gets it.
+// left behind. It is never waited for without end. The wait is a blocking
+// flock in a helper thread, so the kernel queues us behind other writers
+// instead of letting a busy one starve us; the helper shares the folder's
+// open file, and one left waiting after the caller gave up drops the lock as
+// soon as it gets it. After one wait that timed out, later writes only poll
+// briefly until one gets the lock, so shutting down never waits twice.
 ELock LockFolder(int dirFd) {
     static bool s_bBusy = false;
-    const auto deadline =
-        std::chrono::steady_clock::now() + (s_bBusy ? std::chrono::milliseconds(0) : kLockWait);
-    for (;;) {
-        if (flock(dirFd, LOCK_EX | LOCK_NB) == 0) {
-            s_bBusy = false;
-            return ELock::kHeld;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return ELock::kNone; // no locking here: unique temporary names still keep the file
-                                 // whole
-        if (std::chrono::steady_clock::now() >= deadline) {
-            s_bBusy = true;
-            return ELock::kBusy;
-        }
-        std::this_thread::sleep_for(kLockRetry);
+    if (flock(dirFd, LOCK_EX | LOCK_NB) == 0) {
+        s_bBusy = false;
+        return ELock::kHeld;
     }
+    if (errno != EWOULDBLOCK)
+        return ELock::kNone; // no locking here: unique temporary names still keep the file whole
+    if (s_bBusy) {
+        for (int i = 0; i < kBusyPolls; ++i) {
+            std::this_thread::sleep_for(kBusyPoll);
+            if (flock(dirFd, LOCK_EX | LOCK_NB) == 0) {
+                s_bBusy = false;
+                return ELock::kHeld;
+            }
+        }
+        return ELock::kBusy;
+    }
+    const int fd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return ELock::kNone;
+    auto wait = std::make_shared<CLockWait>();
+    std::thread([wait, fd] {
+        int r;
+        do
+            r = flock(fd, LOCK_EX);
+        while (r != 0 && errno == EINTR);
+        close(fd); // the caller's descriptor keeps the lock, or none does
+        std::lock_guard<std::mutex> guard(wait->m);
+        wait->bDone = true;
+        wait->bGot = r == 0;
+        wait->cv.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(wait->m);
+    if (!wait->cv.wait_for(lock, kLockWait, [&] { return wait->bDone; })) {
+        s_bBusy = true;
+        return ELock::kBusy;
+    }
+    s_bBusy = false;
+    return wait->bGot ? ELock::kHeld : ELock::kNone;
 }
 
 bool IsOurTemp(std::string_view name, std::string_view base) {
