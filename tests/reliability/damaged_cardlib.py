@@ -1,6 +1,7 @@
 """The real game with a damaged card picture library next to a copy of its
 executable: it starts, runs, and ends cleanly on SIGTERM whatever the file
-holds, and never reads a library from the current folder.
+holds, a FIFO, a device or a folder in its place included, and never reads a
+library from the current folder.
 Usage: damaged_cardlib.py ORVANE_BINARY GOOD_LIBRARY"""
 
 import os
@@ -86,6 +87,12 @@ def cases(good):
         ("pictures sharing their pixels", overlap + bytes(500 * 500 * 4)),
         ("garbage", bytes((i * 7919) & 0xFF for i in range(100000))),
         ("only the magic", MAGIC),
+        # Special files are passed over without a wait, whatever opening them would do.
+        ("a FIFO", os.mkfifo),
+        ("a symlink to a FIFO", lambda path: os.mkfifo(path + ".fifo") or
+         os.symlink(path + ".fifo", path)),
+        ("a symlink to /dev/zero", lambda path: os.symlink("/dev/zero", path)),
+        ("a folder", os.mkdir),
     ]
     # Compressed libraries, run at 1x and at 2x, where the game may ask for
     # pictures of each scale.
@@ -126,9 +133,14 @@ def main(binary, good_path):
     runs = [(name, data, factor) for name, data, at2x in cases(good)
             for factor in (("1", "2") if at2x else ("1",))]
     for name, data, factor in runs:
-        if os.path.exists(beside):
-            os.remove(beside)
-        if data is not None:
+        for path in (beside, beside + ".fifo"):
+            if os.path.isdir(path) and not os.path.islink(path):
+                os.rmdir(path)
+            elif os.path.lexists(path):
+                os.remove(path)
+        if callable(data):
+            data(beside)
+        elif data is not None:
             with open(beside, "wb") as f:
                 f.write(data)
         home = harness.temp_dir("cards-profile")

@@ -2,10 +2,13 @@
 can, ends cleanly on SIGTERM, and writes back only what it may, keeping the
 rest of the file. Usage: damaged_profile.py ORVANE_BINARY"""
 
+import fcntl
 import os
+import pwd
 import random
 import shutil
 import stat
+import subprocess
 import sys
 
 import harness
@@ -14,6 +17,8 @@ GOOD = b"[Statistics]\nWon=3\nLost=4\nAverage=2500\n\n[Options]\nCardback=56\n"
 OTHERS = (b"; kept by hand\n[Window]\nx=5\n\n[Statistics]\nWon=1\nStreak=zz\n\n"
           b"[Options]\nCardback=58\nSound=off\n")
 GARBAGE = bytes(b for b in random.Random(7).randbytes(4096) if b != ord("["))
+BOM = b"\xef\xbb\xbf"
+PRECIOUS = b"precious\n"
 
 
 def write(path, data, mode=None):
@@ -24,6 +29,40 @@ def write(path, data, mode=None):
         os.chmod(path, mode)
 
 
+def link(target, at):
+    os.makedirs(os.path.dirname(at), exist_ok=True)
+    os.symlink(target, at)
+
+
+def fifo(path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    os.mkfifo(path)
+
+
+def planted(home, ini):
+    """Symlinks where the game once put its temporary and lock files."""
+    write(ini, GOOD)
+    link(os.path.join(home, "precious"), ini + ".tmp")
+    link(os.path.join(home, "made-by-lock"), ini + ".lock")
+
+
+def chain(home, ini):
+    write(os.path.join(home, "kept", "real.ini"), GOOD)
+    link(os.path.join(home, "second-link"), ini)
+    link(os.path.join("kept", "real.ini"), os.path.join(home, "second-link"))
+
+
+def no_home(home, ini):
+    """No HOME, no XDG_CONFIG_HOME, and a user the password database does not know."""
+    uid = 54321
+    while True:
+        try:
+            pwd.getpwuid(uid)
+            uid += 1
+        except KeyError:
+            return dict(config=None, user=uid, cwd=os.path.join(home, "cwd"))
+
+
 # Each row: what the player did to the profile, the setup (given the config
 # folder and the profile's path; it may return another config folder), and
 # what must hold afterwards:
@@ -31,6 +70,12 @@ def write(path, data, mode=None):
 #   same      the profile is left exactly as it was
 #   keep      pieces of the old file that must still be there
 #   warn      lines saying the profile cannot be written (exactly)
+#   at        where the profile's record lies, when not at the profile's path
+#   absent    files no run may create
+#   locked    another process holds the writers' lock for the whole run
+# Every row also checks that a file outside the profile's folder is untouched,
+# that the folder gains no file but the profile, and how long the game took
+# to end after SIGTERM.
 CASES = [
     ("folder missing", lambda home, ini: os.path.join(home, "not", "yet"),
      dict(values={"Statistics.Won": "0", "Statistics.Lost": "1", "Options.Cardback": "54"})),
@@ -77,10 +122,30 @@ CASES = [
      dict(values={"Statistics.Won": "1", "Statistics.Lost": "1", "Options.Cardback": "58",
                   "Window.x": "5", "Statistics.Streak": "zz", "Options.Sound": "off"},
           keep=[b"; kept by hand\n[Window]\nx=5\n", b"Streak=zz\n", b"Sound=off\n"])),
+    ("a byte-order mark in front", lambda home, ini: write(ini, BOM + GOOD),
+     dict(values={"Statistics.Won": "3", "Statistics.Lost": "5", "Options.Cardback": "56"},
+          once=[b"[Statistics]", b"[Options]"], prefix=b"[Statistics]\n")),
+    ("symlinks at the old temporary and lock names", planted,
+     dict(values={"Statistics.Lost": "5"}, absent=["made-by-lock"])),
+    ("a chain of two symlinks", chain,
+     dict(values={"Statistics.Won": "3", "Statistics.Lost": "5"}, link=True,
+          at="kept/real.ini")),
+    ("a FIFO in place of the file", lambda home, ini: fifo(ini), dict(same=True, warn=1)),
+    ("a symlink to a FIFO", lambda home, ini: fifo(os.path.join(home, "fifo")) or
+     link(os.path.join(home, "fifo"), ini), dict(same=True, warn=1, link=True)),
+    ("a symlink to /dev/null", lambda home, ini: link("/dev/null", ini),
+     dict(same=True, warn=1, link=True, absent=["/dev/null.lock"])),
+    ("the lock held by another process", lambda home, ini: write(ini, GOOD),
+     dict(same=True, warn=1, locked=True)),
+    ("no home folder at all", no_home, dict(warn=1, root=True)),
 ]
 
 
 def snapshot(path):
+    # Never opened when it is a FIFO or a device: that could block.
+    mode = os.stat(path).st_mode if os.path.exists(path) else 0
+    if mode and not stat.S_ISREG(mode) and not stat.S_ISDIR(mode):
+        return ("special", stat.S_IFMT(mode), os.path.islink(path))
     if os.path.isdir(path) and not os.path.islink(path):
         return ("dir", sorted(os.listdir(path)))
     if os.path.lexists(path) and not os.path.exists(path):
@@ -91,27 +156,73 @@ def snapshot(path):
         return ("file", f.read(), stat.S_IMODE(os.stat(path).st_mode))
 
 
+def listing(folder):
+    return set(os.listdir(folder)) if os.path.isdir(folder) else set()
+
+
+def hold_lock(folder):
+    """Another process holding the writers' lock on the folder until killed."""
+    os.makedirs(folder, exist_ok=True)
+    holder = subprocess.Popen([sys.executable, "-c", "import fcntl, os, sys, time\n"
+                               "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
+                               "fcntl.flock(fd, fcntl.LOCK_EX)\n"
+                               "print('held', flush=True)\n"
+                               "time.sleep(600)\n", folder], stdout=subprocess.PIPE)
+    assert holder.stdout.readline() == b"held\n"
+    return holder
+
+
 def check(binary, name, setup, want):
+    if want.get("root") and os.geteuid() != 0:
+        return None
     home = harness.temp_dir("profile")
+    victim = os.path.join(home, "precious")
+    write(victim, PRECIOUS)
     ini = os.path.join(home, "orvane", "orvane.ini")
     config = setup(home, ini) or home
-    ini = os.path.join(config, "orvane", "orvane.ini")
-    before = snapshot(ini)
-    rc, err = harness.run_game(binary, config)
+    run = dict(config=config)
+    if isinstance(config, dict):
+        run = config
+        os.makedirs(run["cwd"])
+        os.chmod(home, 0o755)
+        os.chmod(run["cwd"], 0o777)
+    else:
+        ini = os.path.join(config, "orvane", "orvane.ini")
+    folder = os.path.dirname(ini)
+    before, before_names = snapshot(ini), listing(folder)
+    holder = hold_lock(folder) if want.get("locked") else None
+    rc, err, seconds = harness.run_game(binary, run["config"], cwd=run.get("cwd"),
+                                        user=run.get("user"))
+    if holder:
+        holder.kill()
+        holder.wait()
     problems = []
     if rc != 0:
         problems.append("exit code %s" % rc)
+    # A held lock costs the wait for it, about a second, and never more.
+    if seconds > (2.0 if want.get("locked") else 1.0):
+        problems.append("took %.2f s to end after SIGTERM" % seconds)
     if harness.sanitizer_report(err):
         problems.append("sanitizer report:\n" + err)
     if len(harness.warnings(err)) != want.get("warn", 0):
         problems.append("%d warning lines, not %d:\n%s"
                         % (len(harness.warnings(err)), want.get("warn", 0), err))
+    if open(victim, "rb").read() != PRECIOUS:
+        problems.append("the file outside the profile's folder was changed")
+    extra = listing(folder) - before_names - {"orvane.ini"}
+    if extra:
+        problems.append("files left beside the profile: %r" % sorted(extra))
+    if "cwd" in run and os.listdir(run["cwd"]):
+        problems.append("files in the working folder: %r" % os.listdir(run["cwd"]))
+    for path in want.get("absent", []):
+        if os.path.lexists(os.path.join(home, path)):
+            problems.append("%s was created" % path)
     if want.get("same") and snapshot(ini) != before:
         problems.append("the profile was changed")
     if want.get("link") and not os.path.islink(ini):
         problems.append("the link was replaced by a file")
     if "values" in want or "keep" in want or "prefix" in want:
-        data = open(ini, "rb").read()
+        data = open(os.path.join(home, want.get("at", ini)), "rb").read()
         values = harness.parse_profile(data, strict=False)
         for name_key, value in want.get("values", {}).items():
             section, key = name_key.split(".")
@@ -121,17 +232,25 @@ def check(binary, name, setup, want):
         for piece in want.get("keep", []):
             if piece not in data:
                 problems.append("lost %r" % piece[:40])
+        for piece in want.get("once", []):
+            if data.count(piece) != 1:
+                problems.append("%r appears %d times" % (piece, data.count(piece)))
         if "prefix" in want and not data.startswith(want["prefix"]):
             problems.append("the old content was not kept in front")
     shutil.rmtree(home, ignore_errors=True)
-    return problems
+    return problems, seconds
 
 
 def main(binary):
     failed = 0
     for name, setup, want in CASES:
-        problems = check(binary, name, setup, want)
-        print("%-36s %s" % (name, "ok" if not problems else "FAILED"))
+        result = check(binary, name, setup, want)
+        if result is None:
+            print("%-46s skipped (needs root)" % name)
+            continue
+        problems, seconds = result
+        print("%-46s %s  (ended %.2f s after SIGTERM)"
+              % (name, "ok" if not problems else "FAILED", seconds))
         for p in problems:
             print("    " + p)
         failed += bool(problems)
@@ -139,4 +258,4 @@ def main(binary):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(os.path.abspath(sys.argv[1]))

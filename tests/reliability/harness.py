@@ -22,13 +22,20 @@ def _pipes(pid):
         return 0
 
 
-def start_game(binary, config_home, cwd=None):
+def start_game(binary, config_home, cwd=None, user=None):
     """Starts the game and returns once it handles termination signals (its
-    signal pipe exists: the child gets no other pipe from us)."""
-    env = dict(os.environ, XDG_CONFIG_HOME=config_home, QT_QPA_PLATFORM="offscreen")
+    signal pipe exists: the child gets no other pipe from us). Without a
+    config_home, neither XDG_CONFIG_HOME nor HOME is set; user is a uid to run
+    as."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    if config_home is None:
+        env.pop("XDG_CONFIG_HOME", None)
+        env.pop("HOME", None)
+    else:
+        env["XDG_CONFIG_HOME"] = config_home
     err = tempfile.TemporaryFile()
     proc = subprocess.Popen([binary], env=env, cwd=cwd, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=err)
+                            stdout=subprocess.DEVNULL, stderr=err, user=user)
     proc.err = err
     deadline = time.time() + 60
     while _pipes(proc.pid) < 2:
@@ -41,8 +48,10 @@ def start_game(binary, config_home, cwd=None):
 def end_game(proc, settle=0.3, sig=signal.SIGTERM):
     """Lets the game run a moment, ends it with the signal; returns the exit
     code (or "hung") and what it wrote on standard error. The peak memory of
-    the run, in kilobytes, is left in proc.peak_kb."""
+    the run, in kilobytes, is left in proc.peak_kb, the seconds from the
+    signal to the end in proc.end_seconds."""
     time.sleep(settle)
+    signalled = time.time()
     if proc.poll() is None:
         proc.send_signal(sig)
     rc, proc.peak_kb = "hung", 0
@@ -53,7 +62,8 @@ def end_game(proc, settle=0.3, sig=signal.SIGTERM):
             rc = os.waitstatus_to_exitcode(status)
             proc.returncode, proc.peak_kb = rc, usage.ru_maxrss
             break
-        time.sleep(0.02)
+        time.sleep(0.01)
+    proc.end_seconds = time.time() - signalled
     if rc == "hung":
         proc.kill()
         proc.wait()
@@ -63,8 +73,10 @@ def end_game(proc, settle=0.3, sig=signal.SIGTERM):
     return rc, text
 
 
-def run_game(binary, config_home, cwd=None, settle=0.3):
-    return end_game(start_game(binary, config_home, cwd), settle)
+def run_game(binary, config_home, cwd=None, settle=0.3, user=None):
+    proc = start_game(binary, config_home, cwd, user)
+    rc, err = end_game(proc, settle)
+    return rc, err, proc.end_seconds
 
 
 def warnings(stderr_text):
