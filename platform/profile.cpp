@@ -27,7 +27,7 @@ namespace {
 
 constexpr size_t kMaxProfileSize = 16u << 20;
 // How long a write waits for another writer's lock before it gives up.
-constexpr auto kLockWait = std::chrono::milliseconds(900);
+constexpr auto kLockWait = std::chrono::milliseconds(800);
 constexpr auto kBusyPoll = std::chrono::milliseconds(5);
 constexpr int kBusyPolls = 10;
 constexpr int kMaxLinks = 40;
@@ -307,9 +307,15 @@ int CreateTemp(int dirFd, const std::string& base, std::string* name) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char rnd[kTempRandom];
-        if (getrandom(rnd, sizeof rnd, GRND_NONBLOCK) != ssize_t(sizeof rnd))
-            for (size_t i = 0; i < kTempRandom; ++i)
-                rnd[i] = static_cast<unsigned char>(std::rand());
+        // Never the game's own generator: that would change the deals.
+        if (getrandom(rnd, sizeof rnd, GRND_NONBLOCK) != ssize_t(sizeof rnd)) {
+            uint64_t n = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (uint64_t(getpid()) << 40) ^ uint64_t(attempt);
+            for (unsigned char& c : rnd) {
+                c = static_cast<unsigned char>(n >> 56);
+                n = n * 6364136223846793005ull + 1442695040888963407ull;
+            }
+        }
         *name = base + std::string(kTempMark);
         for (unsigned char c : rnd)
             *name += kLetters[c % (sizeof kLetters - 1)];
