@@ -73,6 +73,9 @@ def no_home(home, ini):
 #   at        where the profile's record lies, when not at the profile's path
 #   absent    files no run may create
 #   locked    another process holds the writers' lock for the whole run
+#   seconds   the longest the game may take to end after SIGTERM (default 10:
+#             no hang; a large profile's rows also include the rest of the
+#             start-up, which reads it, and sanitizer builds are slow)
 # Every row also checks that a file outside the profile's folder is untouched,
 # that the folder gains no file but the profile, and how long the game took
 # to end after SIGTERM.
@@ -130,13 +133,15 @@ CASES = [
     ("a chain of two symlinks", chain,
      dict(values={"Statistics.Won": "3", "Statistics.Lost": "5"}, link=True,
           at="kept/real.ini")),
-    ("a FIFO in place of the file", lambda home, ini: fifo(ini), dict(same=True, warn=1)),
+    ("a FIFO in place of the file", lambda home, ini: fifo(ini),
+     dict(same=True, warn=1, seconds=1.0)),
     ("a symlink to a FIFO", lambda home, ini: fifo(os.path.join(home, "fifo")) or
-     link(os.path.join(home, "fifo"), ini), dict(same=True, warn=1, link=True)),
+     link(os.path.join(home, "fifo"), ini), dict(same=True, warn=1, link=True, seconds=1.0)),
     ("a symlink to /dev/null", lambda home, ini: link("/dev/null", ini),
-     dict(same=True, warn=1, link=True, absent=["/dev/null.lock"])),
+     dict(same=True, warn=1, link=True, absent=["/dev/null.lock"], seconds=1.0)),
+    # The wait for the lock, about a second, and never more.
     ("the lock held by another process", lambda home, ini: write(ini, GOOD),
-     dict(same=True, warn=1, locked=True)),
+     dict(same=True, warn=1, locked=True, seconds=2.0)),
     ("no home folder at all", no_home, dict(warn=1, root=True)),
 ]
 
@@ -199,8 +204,7 @@ def check(binary, name, setup, want):
     problems = []
     if rc != 0:
         problems.append("exit code %s" % rc)
-    # A held lock costs the wait for it, about a second, and never more.
-    if seconds > (2.0 if want.get("locked") else 1.0):
+    if seconds > want.get("seconds", 10.0):
         problems.append("took %.2f s to end after SIGTERM" % seconds)
     if harness.sanitizer_report(err):
         problems.append("sanitizer report:\n" + err)
