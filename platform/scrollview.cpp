@@ -1,21 +1,42 @@
 // The vertically scrolling window: range, position, scroll actions, the bar.
 #include "scrollview.h"
 
-#include <QHBoxLayout>
 #include <QScrollBar>
 #include <algorithm>
 
 namespace {
-constexpr int kLineStep = 20;
-}
 
-CScrollView::CScrollView() : m_pContainer(new QWidget), m_pBar(new QScrollBar(Qt::Vertical)) {
-    auto* layout = new QHBoxLayout(m_pContainer);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Widget(), 1);
-    layout->addWidget(m_pBar);
+constexpr int kLineStep = 20;
+
+// Holds the client area with the bar at its right and places both itself: a
+// layout shows a bar that appears during its own pass 0 px wide.
+class CScrollBox : public QWidget {
+public:
+    CScrollBox(QWidget* pClient, QScrollBar* pBar) : m_pClient(pClient), m_pBar(pBar) {
+        pClient->setParent(this);
+        pBar->setParent(this);
+    }
+    void Arrange() {
+        const int w = width(), h = height();
+        const int nBar = m_pBar->isVisibleTo(this) ? std::min(w, m_pBar->sizeHint().width()) : 0;
+        m_pBar->setGeometry(w - nBar, 0, nBar, h);
+        // May show or hide the bar, which arranges again inside this call.
+        m_pClient->setGeometry(0, 0, w - nBar, h);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { Arrange(); }
+
+private:
+    QWidget* m_pClient;
+    QScrollBar* m_pBar;
+};
+
+} // namespace
+
+CScrollView::CScrollView() : m_pBar(new QScrollBar(Qt::Vertical)) {
     m_pBar->setVisible(false);
+    m_pContainer = new CScrollBox(Widget(), m_pBar);
     m_pBar->setSingleStep(kLineStep);
     QObject::connect(m_pBar, &QScrollBar::valueChanged, m_pBar, [this](int v) {
         if (v != m_nPos)
@@ -48,8 +69,11 @@ void CScrollView::UpdateBar() {
     m_pBar->setValue(m_nPos);
     m_pBar->blockSignals(false);
     const bool bShow = nMax > 0;
-    if (m_pBar->isVisibleTo(m_pContainer) != bShow)
+    if (m_pBar->isVisibleTo(m_pContainer) != bShow) {
         m_pBar->setVisible(bShow);
+        if (m_pContainer)
+            static_cast<CScrollBox*>(m_pContainer.data())->Arrange();
+    }
 }
 
 BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -289,4 +290,37 @@ TEST_F(BoardViewTest, SixKeysScrollATallBoardAndNoOthers) {
     Press(QPoint(30, pLast->m_y - nMax + 50));
     EXPECT_TRUE(pLast->m_bSelected);
     Release(QPoint(30, pLast->m_y - nMax + 50));
+}
+
+TEST_F(BoardViewTest, ScrollBarShowsWholeAfterAnySequenceOfResizes) {
+    QWidget* pBar = m_pView->VerticalBar();
+    QWidget* pBox = m_pView->Container();
+    // Window heights, one resize each; the dealt board is 241 pixels high.
+    struct {
+        const char* what;
+        std::vector<int> heights;
+    } rows[] = {
+        {"one resize", {210}},
+        {"many small ones", {470, 400, 330, 260, 210}},
+        {"shrink then grow", {150, 600}},
+        {"grow then shrink", {700, 200}},
+        {"shrink twice", {250, 180}},
+    };
+    for (auto& r : rows) {
+        m_frame.resize(640, 480);
+        QApplication::processEvents();
+        for (int h : r.heights) {
+            m_frame.resize(640, h);
+            QApplication::processEvents();
+            m_pView->UpdateWindow();
+        }
+        const bool bNeeded = m_pView->ClientHeight() < 241;
+        EXPECT_EQ(pBar->isVisible(), bNeeded) << r.what;
+        if (bNeeded) {
+            EXPECT_GE(pBar->width(), 10) << r.what;
+            EXPECT_EQ(pBar->geometry().right(), pBox->width() - 1) << r.what;
+            EXPECT_EQ(pBar->height(), pBox->height()) << r.what;
+        }
+        EXPECT_EQ(m_pView->ClientWidth() + (bNeeded ? pBar->width() : 0), pBox->width()) << r.what;
+    }
 }
