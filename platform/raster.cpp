@@ -13,7 +13,8 @@ void CSurface::Resize(int w, int h, COLORREF fill) {
     if (w == m_w && h == m_h)
         return;
     std::vector<uint32_t> px(size_t(w) * size_t(h), fill);
-    const int cw = std::min(w, m_w), ch = std::min(h, m_h);
+    // With no common column there is nothing to keep, nor any row to point into.
+    const int cw = std::min(w, m_w), ch = cw > 0 ? std::min(h, m_h) : 0;
     for (int y = 0; y < ch; ++y)
         std::memcpy(&px[size_t(y) * size_t(w)], &m_px[size_t(y) * size_t(m_w)],
                     size_t(cw) * sizeof(uint32_t));

@@ -324,3 +324,31 @@ TEST_F(BoardViewTest, ScrollBarShowsWholeAfterAnySequenceOfResizes) {
         EXPECT_EQ(m_pView->ClientWidth() + (bNeeded ? pBar->width() : 0), pBox->width()) << r.what;
     }
 }
+
+TEST_F(BoardViewTest, TinyWindowsPaintScrollAndTakeInput) {
+    // The view's box at 0 and 1 pixel in each direction, and a frame too
+    // narrow for the scroll bar beside any of the board.
+    const QSize sizes[] = {{0, 0},   {0, 1},   {1, 0},   {1, 1},    {0, 300},
+                           {1, 300}, {300, 0}, {300, 1}, {10, 150}, {640, 480}};
+    for (const QSize& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.width() << "x" << s.height());
+        m_pView->Container()->resize(s);
+        QApplication::processEvents();
+        Repaint();
+        for (int key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageUp})
+            Key(key);
+        Drag(QPoint(0, 0), QPoint(s.width(), s.height()));
+        QApplication::processEvents();
+        EXPECT_EQ(m_pView->ClientWidth() +
+                      (m_pView->VerticalBar()->isVisible() ? m_pView->VerticalBar()->width() : 0),
+                  s.width());
+        EXPECT_EQ(m_pView->ClientHeight(), s.height());
+    }
+    for (const QSize& s : {QSize(1, 1), QSize(10, 150), QSize(640, 480)}) {
+        m_frame.resize(s);
+        QApplication::processEvents();
+        Repaint();
+        Key(Qt::Key_End);
+    }
+    EXPECT_TRUE(ShowsCardAt(Game()->m_tableau[0].LastCard(), TableauLeft(0), 125));
+}

@@ -180,3 +180,21 @@ TEST(Raster, IntersectRectNeedsCommonPixels) {
         }
     }
 }
+
+TEST(Raster, ResizeKeepsTheCommonAreaDownToNothing) {
+    // Sizes of 0 and 1 pixel in each direction, from and to each other.
+    const int sizes[][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 5}, {5, 0}, {3, 2}, {1, 4}};
+    for (auto& from : sizes)
+        for (auto& to : sizes) {
+            SCOPED_TRACE(testing::Message()
+                         << from[0] << "x" << from[1] << " to " << to[0] << "x" << to[1]);
+            CSurface s = Patterned(from[0], from[1], Background);
+            s.Resize(to[0], to[1], RGB(9, 9, 9));
+            ASSERT_EQ(s.Width(), to[0]);
+            ASSERT_EQ(s.Height(), to[1]);
+            for (int y = 0; y < to[1]; ++y)
+                for (int x = 0; x < to[0]; ++x)
+                    EXPECT_EQ(s.At(x, y),
+                              x < from[0] && y < from[1] ? Background(x, y) : RGB(9, 9, 9));
+        }
+}
