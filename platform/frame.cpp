@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTimer>
 
 BOOL CStatusBar::Create(CFrameWnd* pParent, UINT) {
     m_pBar = new QStatusBar(pParent);
@@ -49,9 +48,9 @@ void CFrameWnd::ShowIdlePrompt() {
 }
 
 void CFrameWnd::WatchMenu(QMenu* pMenu) {
-    // After Qt's own empty prompt for a closing menu, show the idle prompt.
-    connect(pMenu, &QMenu::aboutToHide, this,
-            [this] { QTimer::singleShot(0, this, [this] { ShowIdlePrompt(); }); });
+    // At once, not later: a later idle prompt would land over the prompt of
+    // the menu that Left or Right opens next.
+    connect(pMenu, &QMenu::aboutToHide, this, [this] { ShowIdlePrompt(); });
 }
 
 bool CFrameWnd::event(QEvent* e) {
