@@ -1,6 +1,8 @@
 // The window model over a Qt widget: invalidation, painting, presentation.
 #include "window.h"
 
+#include "overlap.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -122,9 +124,12 @@ void CSurfaceWidget::wheelEvent(QWheelEvent* e) {
     m_pWnd->Present();
 }
 
-CWnd::CWnd() : m_pWidget(new CSurfaceWidget(this)), m_pAlive(std::make_shared<bool>(true)) {}
+CWnd::CWnd() : m_pWidget(new CSurfaceWidget(this)), m_pAlive(std::make_shared<bool>(true)) {
+    WatchOverlaps(this);
+}
 
 CWnd::~CWnd() {
+    UnwatchOverlaps(this);
     *m_pAlive = false;
     if (g_pCapture == this)
         g_pCapture = nullptr;

@@ -5,11 +5,15 @@
 
 #include "app/helpwindow.h"
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusTipEvent>
 #include <QTextBrowser>
+#include <QTimer>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,9 +114,10 @@ TEST_F(FrameTest, MenuPromptsShowInThePaneAndTheIdlePromptAfterwards) {
     }
     QMenu* pGame = Frame()->menuBar()->actions().first()->menu();
     pGame->popup(QPoint(0, 0));
+    // At once; the paint of the board it uncovered follows.
     pGame->hide();
-    QApplication::processEvents();
     EXPECT_EQ(Pane(), "For Help, press F1");
+    QApplication::processEvents();
     // The board's next paint writes the status line over it again.
     Frame()->GetView()->InvalidateRect(nullptr, FALSE);
     Frame()->GetView()->UpdateWindow();
@@ -231,4 +236,68 @@ TEST_F(FrameTest, HelpRequestsOpenTheirTopics) {
 
 TEST_F(FrameTest, CaptionShowsDocumentThenProgram) {
     EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Patience \u2014 Orvane"));
+}
+
+namespace {
+
+// Closes the modal dialog or message box that the next call opens, as the
+// player would with Escape or Cancel.
+void RejectNextModal() {
+    QTimer::singleShot(0, [] {
+        if (auto* pDlg = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            pDlg->reject();
+    });
+}
+
+void Settle() {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(FrameTest, StatusLineReturnsWhenAMenuOrDialogOverTheBoardCloses) {
+    SetMessageBoxHook(nullptr);
+    COrvaneView* pView = Frame()->GetView();
+    // A menu drops down from its title, over the board.
+    auto DropDown = [&](int i) {
+        QMenuBar* pBar = Frame()->menuBar();
+        QAction* pTitle = pBar->actions().at(i);
+        pTitle->menu()->popup(pBar->mapToGlobal(pBar->actionGeometry(pTitle).bottomLeft()));
+    };
+    std::unique_ptr<QDialog> pOther;
+    struct {
+        const char* what;
+        std::function<void()> open;
+    } rows[] = {
+        {"Escape from Game", [&] { DropDown(0); }},
+        {"Escape from Options", [&] { DropDown(1); }},
+        {"Escape from Help", [&] { DropDown(2); }},
+        {"Statistics closed", [&] { RejectNextModal(), Frame()->OnCommand(ID_GAME_STATISTICS); }},
+        {"About closed", [&] { RejectNextModal(), Frame()->OnCommand(ID_APP_ABOUT); }},
+        {"Deck cancelled", [&] { RejectNextModal(), Frame()->OnCommand(ID_OPTIONS_DECK); }},
+        {"No to the question on Exit", [&] { RejectNextModal(), Frame()->OnCommand(ID_APP_EXIT); }},
+        {"a window moved off the board",
+         [&] { pOther->move(Frame()->frameGeometry().bottomRight() + QPoint(100, 100)); }},
+    };
+    // A window of the program that lies over the board until it moves away.
+    pOther = std::make_unique<QDialog>(Frame());
+    pOther->setGeometry(QRect(pView->Widget()->mapToGlobal(QPoint(20, 20)), QSize(200, 100)));
+    pOther->show();
+    Settle();
+    for (auto& r : rows) {
+        pView->UpdateWindow();
+        Frame()->ShowIdlePrompt();
+        r.open();
+        if (QWidget* pMenu = QApplication::activePopupWidget()) {
+            EXPECT_TRUE(pMenu->frameGeometry().intersects(
+                QRect(pView->Widget()->mapToGlobal(QPoint(0, 0)), pView->Widget()->size())))
+                << r.what;
+            QTest::keyClick(pMenu, Qt::Key_Escape);
+        }
+        Settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << r.what;
+        EXPECT_EQ(Pane().rfind("Game Complete : ", 0), 0u) << r.what << ": " << Pane();
+    }
+    EXPECT_TRUE(Frame()->isVisible());
 }
