@@ -107,3 +107,13 @@ void COrvaneView::OnLButtonUp(UINT, CPoint point) {
         MessageBeep(0xFFFFFFFF);
     ReleaseCapture();
 }
+
+void COrvaneView::OnCancelMode() {
+    if (GetCapture() != this)
+        return;
+    // The release goes to the dialog or menu: the run goes home and both the
+    // place it was shown and its pile are painted, as after a drop on no pile.
+    ReleaseCapture();
+    m_pDoc->GetGame()->PutBack(this);
+    UpdateWindow();
+}

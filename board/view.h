@@ -41,6 +41,7 @@ public:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnCancelMode() override;
 
 private:
     CPoint BoardPoint(CPoint point) const;

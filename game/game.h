@@ -32,6 +32,8 @@ public:
     // work; the board's drag operations wrap them.
     BOOL PickUpAt(const CPoint& pt, CBoardView* pView);
     BOOL DropAt(const CPoint& pt, CBoardView* pView);
+    // The held run goes back to its pile, as after a drop on no pile.
+    void PutBack(CBoardView* pView);
 
     // Progress and statistics.
     BOOL IsWon() const;

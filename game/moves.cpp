@@ -90,6 +90,11 @@ BOOL CGame::DropAt(const CPoint& pt, CBoardView* pView) {
         CheckGameEnd();
         return bMoved;
     }
+    PutBack(pView);
+    return FALSE;
+}
+
+void CGame::PutBack(CBoardView* pView) {
     CPile scratch;
     CollectSelected(&scratch);
     if (CPile* pSource = SourcePileOf(&scratch)) {
@@ -98,5 +103,4 @@ BOOL CGame::DropAt(const CPoint& pt, CBoardView* pView) {
         if (pView)
             pView->RepaintNow(pSource, TRUE);
     }
-    return FALSE;
 }

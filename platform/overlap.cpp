@@ -1,4 +1,4 @@
-// Repaints the part of a window that a closing or moving menu or dialog uncovers.
+// Other windows of the program over ours: they take the capture, and uncover.
 #include "overlap.h"
 
 #include "window.h"
@@ -25,13 +25,19 @@ public:
 
 protected:
     bool eventFilter(QObject* pObject, QEvent* e) override {
-        if ((e->type() != QEvent::Hide && e->type() != QEvent::Move) || !pObject->isWidgetType())
+        const QEvent::Type t = e->type();
+        if ((t != QEvent::Show && t != QEvent::Hide && t != QEvent::Move) ||
+            !pObject->isWidgetType())
             return false;
         auto* pWindow = static_cast<QWidget*>(pObject);
         if (!pWindow->isWindow())
             return false;
+        if (t == QEvent::Show) {
+            TakeCapture(pWindow);
+            return false;
+        }
         QRect gone = pWindow->frameGeometry();
-        if (e->type() == QEvent::Move) {
+        if (t == QEvent::Move) {
             if (!pWindow->isVisible())
                 return false;
             const auto* pMove = static_cast<QMoveEvent*>(e);
@@ -58,6 +64,19 @@ protected:
     }
 
 private:
+    // A menu or modal window takes the pointer, and with it the release of a
+    // press made in one of ours.
+    void TakeCapture(QWidget* pWindow) {
+        if (pWindow->windowType() != Qt::Popup && !pWindow->isModal())
+            return;
+        for (auto& w : m_wnds)
+            if (CWnd::GetCapture() == w.first && w.first->Widget() &&
+                w.first->Widget()->window() != pWindow) {
+                w.first->OnCancelMode();
+                return;
+            }
+    }
+
     void Flush() {
         m_bQueued = false;
         // While a menu is open its prompt holds the status pane; the next

@@ -1,5 +1,6 @@
-// What the program's other windows do to a window: closing or moving away
-// from it uncovers part of it, which is then painted again.
+// What the program's other windows do to a window: a menu or a modal window
+// that opens takes the mouse from it, and closing or moving away from it
+// uncovers part of it, which is then painted again.
 #pragma once
 
 class CWnd;

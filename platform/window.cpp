@@ -259,6 +259,10 @@ BOOL CWnd::OnKeyDown(UINT, UINT, UINT) {
     return FALSE;
 }
 void CWnd::OnMouseWheel(int) {}
+void CWnd::OnCancelMode() {
+    if (g_pCapture == this)
+        ReleaseCapture();
+}
 
 void CWnd::Resized(int cx, int cy) {
     if (cx == ClientWidth() && cy == ClientHeight())

@@ -105,6 +105,9 @@ public:
     // Returns false when the key is not handled, so it travels on.
     virtual BOOL OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     virtual void OnMouseWheel(int nDelta);
+    // A menu or a modal window opened while this window held the capture:
+    // the release will not come here. The default lets the capture go.
+    virtual void OnCancelMode();
 
 protected:
     // Moves the content by dy pixels (positive: down) and invalidates, with

@@ -301,3 +301,67 @@ TEST_F(FrameTest, StatusLineReturnsWhenAMenuOrDialogOverTheBoardCloses) {
     }
     EXPECT_TRUE(Frame()->isVisible());
 }
+
+TEST_F(FrameTest, HeldRunGoesHomeWhenADialogOrMenuTakesTheRelease) {
+    SetMessageBoxHook(nullptr);
+    COrvaneView* pView = Frame()->GetView();
+    auto Mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(p), pView->Widget()->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                      held, Qt::NoModifier);
+        QApplication::sendEvent(pView->Widget(), &e);
+        Settle();
+    };
+    auto ShowsCardAt = [&](CCard* c, int x, int y) {
+        for (int dy = 2; dy < 94; dy += 7)
+            for (int dx = 2; dx < 69; dx += 5)
+                if (pView->Surface().At(x + dx, y + dy) != c->m_hBitmap->At(dx, dy))
+                    return false;
+        return true;
+    };
+    auto IsGreenAround = [&](QPoint p) {
+        for (int dy = -40; dy < 50; dy += 9)
+            for (int dx = -30; dx < 40; dx += 7)
+                if (pView->Surface().At(p.x() + dx, p.y() + dy) != BOARD_GREEN)
+                    return false;
+        return true;
+    };
+    struct {
+        const char* what;
+        std::function<void()> take;
+    } rows[] = {
+        {"F2, then No", [&] { RejectNextModal(), Frame()->OnCommand(ID_GAME_NEW); }},
+        {"Statistics", [&] { RejectNextModal(), Frame()->OnCommand(ID_GAME_STATISTICS); }},
+        {"About", [&] { RejectNextModal(), Frame()->OnCommand(ID_APP_ABOUT); }},
+        {"Deck, then Cancel", [&] { RejectNextModal(), Frame()->OnCommand(ID_OPTIONS_DECK); }},
+        {"a menu opened and closed",
+         [&] {
+             QMenu* pMenu = Frame()->menuBar()->actions().first()->menu();
+             pMenu->popup(Frame()->mapToGlobal(QPoint(0, 20)));
+             QTest::keyClick(pMenu, Qt::Key_Escape);
+         }},
+    };
+    for (auto& r : rows) {
+        CGame* pGame = Doc()->GetGame();
+        CCard* pCard = pGame->m_tableau[3].LastCard();
+        const QPoint home(TableauLeft(3) + 30, 125 + 40), away(400, 300);
+        Mouse(QEvent::MouseMove, home, Qt::NoButton);
+        Mouse(QEvent::MouseButtonPress, home, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, away, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, away + QPoint(1, 0), Qt::LeftButton);
+        ASSERT_TRUE(pCard->m_bSelected) << r.what;
+        ASSERT_FALSE(ShowsCardAt(pCard, TableauLeft(3), 125)) << r.what;
+        r.take();
+        Settle();
+        EXPECT_FALSE(pCard->m_bSelected) << r.what;
+        EXPECT_EQ(CWnd::GetCapture(), nullptr) << r.what;
+        EXPECT_TRUE(ShowsCardAt(pCard, TableauLeft(3), 125)) << r.what;
+        EXPECT_TRUE(IsGreenAround(away)) << r.what;
+        // The pointer moves on with no button down, then a press on the green.
+        Mouse(QEvent::MouseMove, away + QPoint(40, 20), Qt::NoButton);
+        EXPECT_TRUE(IsGreenAround(away + QPoint(40, 20))) << r.what;
+        Mouse(QEvent::MouseButtonPress, QPoint(300, 400), Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, QPoint(300, 400), Qt::NoButton);
+        EXPECT_TRUE(ShowsCardAt(pCard, TableauLeft(3), 125)) << r.what;
+        EXPECT_EQ(pGame->m_tableau[3].LastCard(), pCard) << r.what;
+    }
+}
