@@ -122,10 +122,17 @@ void COrvFrame::OnCommand(UINT nId) {
     }
 }
 
-void COrvFrame::OnGameNew() {
-    if (m_pDoc->GetGame()->IsOver() ||
+int COrvFrame::AskAbandon() {
+    m_bAsking = true;
+    const int nAnswer =
         MessageBox(this, QString::fromLatin1(kAbandonText), QString::fromLatin1(kAbandonCaption),
-                   MB_YESNO | MB_ICONQUESTION) == IDYES)
+                   MB_YESNO | MB_ICONQUESTION);
+    m_bAsking = false;
+    return nAnswer;
+}
+
+void COrvFrame::OnGameNew() {
+    if (m_pDoc->GetGame()->IsOver() || AskAbandon() == IDYES)
         m_pDoc->NewGame();
     m_pView->InvalidateRect(nullptr, TRUE);
 }
@@ -144,9 +151,10 @@ void COrvFrame::OnOptionsResetStatistics() {
 }
 
 void COrvFrame::OnClose() {
-    if (!m_bCloseConfirmed && !m_pDoc->GetGame()->IsOver() &&
-        MessageBox(this, QString::fromLatin1(kAbandonText), QString::fromLatin1(kAbandonCaption),
-                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+    // One question at a time: a close request while one is open is dropped.
+    if (m_bAsking && !m_bCloseConfirmed)
+        return;
+    if (!m_bCloseConfirmed && !m_pDoc->GetGame()->IsOver() && AskAbandon() != IDYES)
         return;
     m_bCloseConfirmed = true;
     CFrameWnd::OnClose();

@@ -42,10 +42,13 @@ private:
     void UpdateTitle();
     void EnterHelpMode();
     void LeaveHelpMode();
+    // "Do you wish to abondon this game?", Yes or No.
+    int AskAbandon();
 
     COrvaneDoc* m_pDoc;
     COrvaneView* m_pView = nullptr;
     QHash<UINT, QAction*> m_actions;
     bool m_bHelpMode = false;
     bool m_bCloseConfirmed = false;
+    bool m_bAsking = false;
 };

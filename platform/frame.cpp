@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QWindow>
 
 BOOL CStatusBar::Create(CFrameWnd* pParent, UINT) {
     m_pBar = new QStatusBar(pParent);
@@ -67,9 +69,32 @@ bool CFrameWnd::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
+namespace {
+
+// Drops the window system's close requests. A second request that arrived
+// while OnClose asks its question would find Qt's close already under way,
+// and Qt would take down the window beneath the question.
+class CCloseRequestGuard : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Close)
+            return false;
+        e->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
 void CFrameWnd::closeEvent(QCloseEvent* e) {
     m_bCloseAccepted = false;
+    CCloseRequestGuard guard;
+    const QPointer<QWindow> pWindow = windowHandle();
+    if (pWindow)
+        pWindow->installEventFilter(&guard);
     OnClose();
+    if (pWindow)
+        pWindow->removeEventFilter(&guard);
     if (m_bCloseAccepted)
         e->accept();
     else

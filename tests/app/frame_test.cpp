@@ -5,6 +5,7 @@
 
 #include "app/helpwindow.h"
 #include <QAction>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +13,7 @@
 #include <QStatusTipEvent>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -364,4 +366,43 @@ TEST_F(FrameTest, HeldRunGoesHomeWhenADialogOrMenuTakesTheRelease) {
         EXPECT_TRUE(ShowsCardAt(pCard, TableauLeft(3), 125)) << r.what;
         EXPECT_EQ(pGame->m_tableau[3].LastCard(), pCard) << r.what;
     }
+}
+
+TEST_F(FrameTest, CloseRequestDuringTheQuestionIsIgnored) {
+    // The window system asks the main window to close while the question is
+    // open; then the player answers.
+    int nQuestions = 0;
+    auto RequestCloseThenAnswer = [&](int nAnswer) {
+        nQuestions = 0;
+        SetMessageBoxHook([&, nAnswer](const QString&, const QString&, UINT) {
+            if (++nQuestions == 1) {
+                QCloseEvent request;
+                QApplication::sendEvent(Frame()->windowHandle(), &request);
+            }
+            return nAnswer;
+        });
+    };
+    struct {
+        const char* what;
+        std::function<void()> ask;
+    } asks[] = {
+        {"Exit", [&] { Frame()->OnCommand(ID_APP_EXIT); }},
+        {"the close box", [&] { Frame()->close(); }},
+        {"F2", [&] { Frame()->OnCommand(ID_GAME_NEW); }},
+    };
+    for (auto& a : asks) {
+        RequestCloseThenAnswer(IDNO);
+        a.ask();
+        Settle();
+        EXPECT_EQ(nQuestions, 1) << a.what;
+        EXPECT_TRUE(Frame()->isVisible()) << a.what;
+        ASSERT_NE(Frame()->windowHandle(), nullptr) << a.what;
+        EXPECT_NE(Frame()->windowHandle()->handle(), nullptr) << a.what;
+    }
+    // Yes after such a request: the program ends once, the game counted once.
+    RequestCloseThenAnswer(IDYES);
+    Frame()->OnCommand(ID_APP_EXIT);
+    EXPECT_EQ(nQuestions, 1);
+    theApp.ExitInstance();
+    EXPECT_EQ(Stat("Lost"), 1u);
 }
