@@ -1,7 +1,6 @@
 """The dialogs as a player meets them: each opened from the menu and looked at,
 a new card back chosen, and the choice still there after a restart."""
 
-import subprocess
 import sys
 
 import eye
@@ -12,19 +11,6 @@ def check(cond, what):
     if not cond:
         raise AssertionError(what)
     print("ok:", what)
-
-
-def geometry(desk, window):
-    """Screen position and size of a window's client area."""
-    out = subprocess.run(["xwininfo", "-id", window], env=desk.env, check=True,
-                         capture_output=True, text=True).stdout
-    values = {}
-    for line in out.splitlines():
-        if ":" in line:
-            k, v = line.split(":", 1)
-            values[k.strip()] = v.strip()
-    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
-            int(values["Width"]), int(values["Height"]))
 
 
 def shows_picture(shot, picture, x, y):
@@ -65,7 +51,7 @@ def main(binary, library, artifacts):
         check(desk.gone("About Orvane"), "Enter closes the About box")
 
         window = open_dialog(desk, ["alt+o", "d"], "Select A Deck")
-        x, y, w, h = geometry(desk, window)
+        x, y, w, h = desk.geometry(window)
         shot = eye.Image.load(desk.settled_screenshot("deck"))
         check(w >= 571 and h >= 121, "the deck dialog holds the preview (%dx%d)" % (w, h))
         check(shows_picture(shot, game.pictures[54], x + 500, y + 25), "the preview shows back 54")

@@ -1,6 +1,8 @@
 """Plays the real game as a person would: a real X display, real input events
 from xdotool, screenshots read back with the card pictures."""
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import subprocess
@@ -10,10 +12,21 @@ import time
 import eye
 
 
-class Desktop:
-    """An X server with a window manager, torn down at the end."""
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
 
-    def __init__(self, artifacts):
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class Desktop:
+    """An X server, with a window manager unless wm is False, torn down at the end."""
+
+    def __init__(self, artifacts, wm=True):
         self.artifacts = artifacts
         os.makedirs(artifacts, exist_ok=True)
         r, w = os.pipe()
@@ -32,7 +45,7 @@ class Desktop:
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.wm = None
-        if shutil.which("openbox"):
+        if wm and shutil.which("openbox"):
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(0.5)
@@ -69,6 +82,55 @@ class Desktop:
                 return True
             time.sleep(0.1)
         return False
+
+    def geometry(self, window):
+        """Screen position and size of a window's client area."""
+        out = subprocess.run(["xwininfo", "-id", window], env=self.env, check=True,
+                             capture_output=True, text=True).stdout
+        values = {}
+        for line in out.splitlines():
+            if ":" in line:
+                k, v = line.split(":", 1)
+                values[k.strip()] = v.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
+    def client_message(self, window, name, data, to_root=False):
+        """Sends an X client message about a window: straight to it, or to the
+        root window for the window manager, as a pager does."""
+        x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.POINTER(_XEvent)]
+        x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        dpy = x.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not dpy:
+            raise RuntimeError("cannot open the display")
+        ev = _XEvent()
+        ev.xclient.type = 33  # ClientMessage
+        ev.xclient.window = int(window)
+        ev.xclient.message_type = x.XInternAtom(dpy, name.encode(), 0)
+        ev.xclient.format = 32
+        for i, v in enumerate(data):
+            ev.xclient.data[i] = x.XInternAtom(dpy, v.encode(), 0) if isinstance(v, str) else v
+        # SubstructureRedirect and SubstructureNotify reach the window manager.
+        target, mask = (x.XDefaultRootWindow(dpy), (1 << 20) | (1 << 19)) if to_root else \
+            (int(window), 0)
+        x.XSendEvent(dpy, target, 0, mask, ctypes.byref(ev))
+        x.XFlush(dpy)
+        x.XCloseDisplay(dpy)
+
+    def request_close(self, window):
+        """The close request a window manager or a pager makes."""
+        if self.wm:
+            self.client_message(window, "_NET_CLOSE_WINDOW", [0, 2], to_root=True)
+        else:
+            self.client_message(window, "WM_PROTOCOLS", ["WM_DELETE_WINDOW", 0])
 
     def screenshot(self, label):
         self.shots += 1
@@ -133,7 +195,9 @@ class Game:
         # Tall enough that the longest pile a game can build stays in view.
         self.desktop.xdo("windowmove", "--sync", self.window, 0, 0)
         self.desktop.xdo("windowsize", "--sync", self.window, 700, 720)
-        self.desktop.xdo("windowactivate", "--sync", self.window)
+        # Only a window manager can be asked to activate a window.
+        self.desktop.xdo("windowactivate" if self.desktop.wm else "windowfocus", "--sync",
+                         self.window)
         time.sleep(0.3)
 
     def window_screenshot(self, name):
