@@ -288,6 +288,17 @@ void SearchMoves(const Position& pos, std::vector<Generated>& scratch, std::vect
 
 } // namespace
 
+bool operator==(const Position& a, const Position& b) {
+    if (a.len != b.len || a.down != b.down || a.nReserve != b.nReserve ||
+        a.reserveUp != b.reserveUp ||
+        !std::equal(a.reserve.begin(), a.reserve.begin() + a.nReserve, b.reserve.begin()))
+        return false;
+    for (int i = 0; i < kPiles; ++i)
+        if (!std::equal(a.pile[i].begin(), a.pile[i].begin() + a.len[i], b.pile[i].begin()))
+            return false;
+    return true;
+}
+
 std::string CardName(int card) {
     return std::string(kRanks[RankOf(card) - 1]) + kSuits[size_t(SuitOf(card))];
 }

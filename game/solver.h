@@ -32,8 +32,9 @@ struct Position {
     std::array<uint8_t, 3> reserve{};
     uint8_t nReserve = 0;
     bool reserveUp = false;
-    bool operator==(const Position&) const = default;
 };
+// Equal boards: the same cards in the same places with the same faces.
+bool operator==(const Position& a, const Position& b);
 
 // A press on card `index` of pile `from` (kReserve for the reserve) and a
 // drop on tableau pile `to`. A drop back on its own pile (from == to) only
