@@ -10,6 +10,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
     fonts-dejavu-core fonts-dejavu-extra
     xvfb xdotool x11-utils imagemagick openbox python3 weston qt6-wayland
+    tesseract-ocr tesseract-ocr-eng
     desktop-file-utils appstream strace
     clang libclang-rt-14-dev clang-format
 )

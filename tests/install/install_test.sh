@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/orvane share/orvane/orvane-cards.dat share/orvane/help/index.html \
+for f in bin/orvane bin/orvane-solve share/man/man6/orvane-solve.6 share/orvane/orvane-cards.dat share/orvane/help/index.html \
     share/applications/orvane.desktop share/metainfo/io.orvane.Orvane.metainfo.xml \
     share/icons/hicolor/16x16/apps/orvane.png share/icons/hicolor/32x32/apps/orvane.png \
     share/icons/hicolor/48x48/apps/orvane.png share/icons/hicolor/64x64/apps/orvane.png \

@@ -174,15 +174,16 @@ class Desktop:
 class Game:
     """The orvane program with a profile of its own."""
 
-    def __init__(self, desktop, binary, library, home=None, args=()):
+    def __init__(self, desktop, binary, library, home=None, args=(), env=None):
         self.desktop, self.binary, self.library = desktop, binary, library
+        self.extra_env = dict(env or {})
         self.home = home or tempfile.mkdtemp(prefix="orvane-play-")
         self.pictures = eye.load_library(library)
         self.args = list(args)
         self.proc = None
 
     def start(self):
-        env = dict(self.desktop.env, XDG_CONFIG_HOME=self.home)
+        env = dict(self.desktop.env, XDG_CONFIG_HOME=self.home, **self.extra_env)
         self.log = open(os.path.join(self.desktop.artifacts, "orvane.log"), "a")
         self.proc = subprocess.Popen([self.binary, *self.args], env=env, stdout=self.log,
                                      stderr=self.log)
