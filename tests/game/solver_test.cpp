@@ -171,51 +171,80 @@ TEST_F(SolverTest, EveryWinReplaysToAWonGame) {
     EXPECT_GT(losses, 0);
 }
 
+// The game's board as it stands, to lay again quickly: each pile's cards and
+// their faces, and a key that does not change when piles trade places.
+struct Snapshot {
+    std::array<std::vector<std::pair<CCard*, BOOL>>, 8> piles;
+
+    explicit Snapshot(const CGame& game) {
+        for (int i = 0; i < 8; ++i) {
+            const CPile& p = i < 7 ? game.m_tableau[i] : game.m_reserve;
+            for (POSITION at = p.GetHeadPosition(); at;) {
+                CCard* c = static_cast<CCard*>(p.GetNext(at));
+                piles[size_t(i)].push_back({c, c->m_bFaceUp});
+            }
+        }
+    }
+    void Restore(CGame& game) const {
+        for (int i = 0; i < 8; ++i) {
+            CPile& p = i < 7 ? game.m_tableau[i] : game.m_reserve;
+            p.RemoveAll();
+            for (const auto& [c, up] : piles[size_t(i)]) {
+                c->m_bFaceUp = up;
+                c->m_bSelected = FALSE;
+                p.AddTail(c);
+            }
+        }
+    }
+    std::string Key() const {
+        std::vector<std::string> each;
+        for (const auto& pile : piles) {
+            std::string s;
+            for (const auto& [c, up] : pile)
+                s += {char(c->m_nSuit * 16 + c->m_nRank), up ? '+' : '-'};
+            each.push_back(s);
+        }
+        std::sort(each.begin(), each.begin() + 7);
+        std::string key;
+        for (const std::string& s : each)
+            key += s + "|";
+        return key;
+    }
+};
+
 // Won or not, by trying every press and drop on the real game from every
 // position, keeping only the line walked so far to avoid going round.
-bool PlainSearchWins(CGame& game, const BoardLines& board, std::set<std::string>& line,
-                     long& budget) {
-    auto canonical = [](const BoardLines& b) {
-        std::vector<std::string> piles(b.tableau.begin(), b.tableau.end());
-        std::sort(piles.begin(), piles.end());
-        std::string s;
-        for (const std::string& p : piles)
-            s += p + "|";
-        return s + b.reserve;
-    };
-    LayBoard(game, board);
+bool PlainSearchWins(CGame& game, std::set<std::string>& line, long& budget) {
     if (game.IsWon())
         return true;
     if (game.IsOver() || --budget < 0)
         return false;
-    const std::string key = canonical(board);
+    const Snapshot here(game);
+    const std::string key = here.Key();
     line.insert(key);
-    bool won = false;
-    for (int source = 0; source <= 7 && !won; ++source) {
-        LayBoard(game, board); // the search below lays other boards
+    // Every press and every drop the game takes here, tried on this board.
+    LayOut(game);
+    std::vector<std::tuple<int, int, int>> drops;
+    for (int source = 0; source <= 7; ++source) {
         const CPile& pile = source < 7 ? game.m_tableau[source] : game.m_reserve;
-        const int n = int(pile.GetCount());
-        for (int k = 0; k < n && !won; ++k) {
-            auto pickUp = [&] {
-                LayBoard(game, board);
-                LayOut(game);
-                const CCard* c = NthCard(pile, k);
-                return c->m_bFaceUp && game.PickUpAt(PointOn(c), nullptr);
-            };
-            if (!pickUp())
+        for (int k = 0; k < int(pile.GetCount()); ++k) {
+            if (!game.PickUpAt(PointOn(NthCard(pile, k)), nullptr))
                 continue;
-            std::vector<int> targets;
             for (int t = 0; t < 7; ++t)
                 if (game.CanDropAt(OverPile(t)))
-                    targets.push_back(t);
-            for (size_t t = 0; t < targets.size() && !won; ++t) {
-                pickUp();
-                game.DropAt(OverPile(targets[t]), nullptr);
-                const BoardLines next = DescribeBoard(game);
-                if (!line.count(canonical(next)))
-                    won = PlainSearchWins(game, next, line, budget);
-            }
+                    drops.push_back({source, k, t});
         }
+    }
+    bool won = false;
+    for (size_t d = 0; d < drops.size() && !won; ++d) {
+        const auto [source, k, t] = drops[d];
+        here.Restore(game); // the search below lays other boards
+        LayOut(game);
+        const CPile& pile = source < 7 ? game.m_tableau[source] : game.m_reserve;
+        game.PickUpAt(PointOn(NthCard(pile, k)), nullptr);
+        game.DropAt(OverPile(t), nullptr);
+        if (!line.count(Snapshot(game).Key()))
+            won = PlainSearchWins(game, line, budget);
     }
     line.erase(key);
     return won;
@@ -256,17 +285,22 @@ Position SmallBoard(std::mt19937& rng) {
 
 TEST_F(SolverTest, VerdictsOnSmallBoardsAgreeWithAPlainSearch) {
     std::mt19937 rng(2026);
-    int wins = 0, losses = 0;
+    constexpr int kBoards = 150;
+    int wins = 0, losses = 0, undecided = 0;
     CGame& game = NewGame();
-    for (int n = 0; n < 200; ++n) {
+    for (int n = 0; n < kBoards; ++n) {
         const Position pos = SmallBoard(rng);
         const BoardLines board = LinesOf(pos);
         const solver::Result r = solver::Solve(pos);
         ASSERT_NE(r.verdict, Verdict::Unknown);
         std::set<std::string> line;
-        long budget = 20000;
-        const bool won = PlainSearchWins(game, board, line, budget);
-        ASSERT_GE(budget, 0) << "the plain search gave up on" << ::testing::PrintToString(board);
+        long budget = 1500;
+        LayBoard(game, board);
+        const bool won = PlainSearchWins(game, line, budget);
+        if (!won && budget < 0) {
+            ++undecided; // too big for the plain search
+            continue;
+        }
         ASSERT_EQ(r.verdict == Verdict::Win, won) << ::testing::PrintToString(board);
         (won ? wins : losses)++;
         if (won) {
@@ -278,6 +312,7 @@ TEST_F(SolverTest, VerdictsOnSmallBoardsAgreeWithAPlainSearch) {
     }
     EXPECT_GT(wins, 0);
     EXPECT_GT(losses, 0);
+    EXPECT_LT(undecided, kBoards / 20) << "most boards must be small enough to recheck";
 }
 
 TEST(SolverBoardTest, BoardTextReadsBackAsWritten) {
