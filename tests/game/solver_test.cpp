@@ -273,12 +273,12 @@ Position SmallBoard(std::mt19937& rng) {
         if (pos.nReserve < 3 && roll(0, 5) == 0)
             pos.reserve[pos.nReserve++] = uint8_t(card);
         else {
-            const int i = roll(0, 6);
+            const int i = roll(0, 1) ? roll(0, 2) : roll(0, 6); // face-down cards lie in 0 to 2
             pos.pile[i][pos.len[i]++] = uint8_t(card);
         }
     }
     for (int i = 0; i < 3; ++i)
-        pos.down[i] = uint8_t(roll(0, std::min<int>(pos.len[i], 5)));
+        pos.down[i] = uint8_t(roll(0, pos.len[i]));
     pos.reserveUp = pos.nReserve > 0 && roll(0, 3) != 0;
     return pos;
 }
