@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 
 namespace solver {
@@ -117,7 +116,7 @@ bool Hopeless(const Position& pos) {
         bool inPlace = pos.len[i] > 0 && RankOf(pos.pile[i][0]) == kKing;
         for (int k = 0; k < pos.len[i]; ++k) {
             const int card = pos.pile[i][k];
-            inPlace = inPlace && card == pos.pile[i][0] - k;
+            inPlace = inPlace && k < 13 && card == pos.pile[i][0] - k;
             const bool onSuccessor =
                 k > 0 && RankOf(card) != kKing && pos.pile[i][k - 1] == card + 1;
             if (k <= edge ? !inPlace : !onSuccessor)
@@ -155,7 +154,8 @@ bool Hopeless(const Position& pos) {
 }
 
 // The search's view of a position: a 64-bit key that does not change when
-// tableau piles trade places, since the rules never tell piles apart.
+// tableau piles trade places. The rules tell piles apart only by where the
+// face-down cards lie, and those never move.
 struct Keys {
     uint64_t card[52][kMaxPile];
     uint64_t down[kMaxPile + 1];
@@ -171,21 +171,21 @@ uint64_t SplitMix(uint64_t& state) {
 }
 
 const Keys& TheKeys() {
-    static const Keys* keys = [] {
-        auto* k = new Keys;
+    static const Keys keys = [] {
+        Keys k;
         uint64_t state = 0x6F7276616E65ull;
-        for (auto& row : k->card)
+        for (auto& row : k.card)
             for (uint64_t& v : row)
                 v = SplitMix(state);
-        for (uint64_t& v : k->down)
+        for (uint64_t& v : k.down)
             v = SplitMix(state);
-        for (auto& row : k->reserve)
+        for (auto& row : k.reserve)
             for (uint64_t& v : row)
                 v = SplitMix(state);
-        k->reserveUp = SplitMix(state);
+        k.reserveUp = SplitMix(state);
         return k;
     }();
-    return *keys;
+    return keys;
 }
 
 uint64_t KeyOf(const Position& pos) {
