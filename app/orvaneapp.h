@@ -1,12 +1,13 @@
 // The application: start-up, the one document and frame, shut-down.
 #pragma once
 
+#include "platform/profile.h"
 #include "platform/types.h"
 
 class COrvaneDoc;
 class COrvFrame;
 
-class COrvaneApp {
+class COrvaneApp : public CWinApp {
 public:
     // Builds the document (card set and first game) and the main window, and
     // shows it. The command line is never looked at.

@@ -28,6 +28,19 @@ UINT GetProfileInt(const char* section, const char* key, int nDefault);
 // finds it, and goes to the file with the next write that succeeds.
 BOOL WriteProfileInt(const char* section, const char* key, int nValue);
 
+// The application object's way to the profile: the same values as the two
+// functions above, for code that holds the application.
+class CWinApp {
+public:
+    virtual ~CWinApp() = default;
+    UINT GetProfileInt(const char* section, const char* key, int nDefault) {
+        return ::GetProfileInt(section, key, nDefault);
+    }
+    BOOL WriteProfileInt(const char* section, const char* key, int nValue) {
+        return ::WriteProfileInt(section, key, nValue);
+    }
+};
+
 // While a batch is open, WriteProfileInt only queues its values (GetProfileInt
 // already sees them); Commit writes them all in one replacement of the file,
 // so a kill leaves either all of them or none. The destructor commits a batch
