@@ -1,4 +1,5 @@
-// The board: the deal, the pile under a point, available moves, completion and the won test.
+// The board: the deal, the pile under a point, available moves, completion, the won test, the
+// drawing pass.
 #include "game_fixture.h"
 
 #include <map>
@@ -124,6 +125,59 @@ TEST_F(GameTest, PercentCompleteAndWon) {
         EXPECT_EQ(game.IsWon(), c.bWon);
         if (c.bWon) {
             EXPECT_TRUE(game.IsOver());
+        }
+    }
+}
+
+TEST_F(GameTest, DrawBoardGivesTheTallestPileAndTheStatusLine) {
+    struct CRecordingStatus : CStatusLine {
+        void SetText(const char* pszText) override { m_text = pszText; }
+        std::string m_text;
+    };
+    struct Case {
+        const char* label;
+        BoardLines board;
+        const char* pick; // picked up before drawing, or null
+        int height;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"empty board", {}, nullptr, 101, "Game Complete :  0 %    Available Moves :  0"},
+        {"a held run still counts in its pile",
+         {{"9H 8H 7H", "10H"}, ""},
+         "8H",
+         161,
+         "Game Complete :  1 %    Available Moves :  1"},
+        {"a longer reserve does not count",
+         {{"KH"}, "5S 6S 7S 8S"},
+         nullptr,
+         121,
+         "Game Complete :  1 %    Available Moves :  0"},
+        {"100 percent widens the text",
+         {{kHearts, kSpades, kDiamonds, kClubs}, ""},
+         nullptr,
+         361,
+         "Game Complete : 100 %    Available Moves :  0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CGame& game = NewBoard(c.board);
+        if (c.pick) {
+            ASSERT_TRUE(game.PickUpAt(PointOn(Card(c.pick)), nullptr));
+            game.m_ptLast = CPoint(300, 400);
+        }
+        CSurface s(1, 1);
+        CDC dc(&s);
+        CRecordingStatus status;
+        const RECT nothing{};
+        EXPECT_EQ(game.DrawBoard(&dc, &status, &nothing), c.height);
+        EXPECT_EQ(status.m_text, c.status);
+        if (c.pick) {
+            // The run is laid out at the pointer less the grab offset; its
+            // home pile keeps the cards that were not picked up.
+            EXPECT_EQ(CPoint(Card("9H")->m_x, Card("9H")->m_y), CPoint(5, 5));
+            EXPECT_EQ(CPoint(Card("8H")->m_x, Card("8H")->m_y), CPoint(290, 395));
+            EXPECT_EQ(CPoint(Card("7H")->m_x, Card("7H")->m_y), CPoint(290, 415));
         }
     }
 }
