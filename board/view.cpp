@@ -51,6 +51,12 @@ void COrvaneView::OnPaint() {
     SetScrollSizes(MM_TEXT, CSize{0, nHeight}, sizeDefault, sizeDefault);
 }
 
+void COrvaneView::OnScaleChanged(int nScale) {
+    // The card set draws at the window's own resolution.
+    if (CGame* pGame = m_pDoc->GetGame(); pGame && pGame->m_pDeck)
+        pGame->m_pDeck->SetScale(nScale);
+}
+
 BOOL COrvaneView::OnKeyDown(UINT nChar, UINT, UINT) {
     UINT nCode;
     switch (nChar) {

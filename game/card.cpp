@@ -3,25 +3,38 @@
 
 #include "deck.h"
 
+#include <algorithm>
+
 namespace {
 
 // The corner pixels that keep what lay beneath, so cards look rounded.
-constexpr int kCorners[12][2] = {{0, 0},  {1, 0},  {0, 1},  {70, 0},  {69, 0},  {70, 1},
-                                 {0, 95}, {1, 95}, {0, 94}, {70, 95}, {69, 95}, {70, 94}};
+const CPoint kCorners[12] = {{0, 0},  {1, 0},  {0, 1},  {70, 0},  {69, 0},  {70, 1},
+                             {0, 95}, {1, 95}, {0, 94}, {70, 95}, {69, 95}, {70, 94}};
 
 RECT CardRect(int x, int y) {
     return RECT{x, y, x + CARD_WIDTH, y + CARD_HEIGHT};
 }
 
-// What a card without a picture shows: a plain white card with a grey edge.
-HBITMAP BlankCard() {
-    static CSurface* pBlank = [] {
-        auto* s = new CSurface(CARD_WIDTH, CARD_HEIGHT, RGB(255, 255, 255));
+// What a card without a picture shows: a plain white card with a grey edge,
+// one per scale so the edge is one logical pixel wide at each.
+HBITMAP BlankCard(int scale) {
+    static CSurface* s_blank[kMaxCardScale + 1] = {};
+    scale = std::clamp(scale, kMinCardScale, kMaxCardScale);
+    if (!s_blank[scale]) {
+        auto* s = new CSurface(CARD_WIDTH * scale, CARD_HEIGHT * scale, RGB(255, 255, 255), scale);
         CDC dc(s);
         dc.FrameRect(0, 0, CARD_WIDTH, CARD_HEIGHT, RGB(128, 128, 128));
-        return s;
-    }();
-    return pBlank;
+        s_blank[scale] = s;
+    }
+    return s_blank[scale];
+}
+
+// The card's picture at a whole scale, marked with that scale.
+HBITMAP LoadPicture(CDeck* pDeck, WORD nImage, int scale) {
+    HBITMAP h = LoadBitmap(pDeck ? pDeck->m_hCardLib : nullptr, nImage, scale);
+    if (h)
+        h->SetScale(h->Width() / CARD_WIDTH);
+    return h;
 }
 
 } // namespace
@@ -45,11 +58,20 @@ int32_t SuitOfImage(WORD nImage) {
 
 CCard::CCard(WORD nImage, CDeck* pDeck)
     : m_nRank(RankOfImage(nImage)), m_pDeck(pDeck), m_nSuit(SuitOfImage(nImage)),
-      m_hBitmap(LoadBitmap(pDeck ? pDeck->m_hCardLib : nullptr, nImage)) {}
+      m_hBitmap(LoadPicture(pDeck, nImage, pDeck ? pDeck->m_nScale : 1)), m_nImage(nImage),
+      m_nScale(pDeck ? pDeck->m_nScale : 1) {}
 
 CCard::~CCard() {
     if (--m_nBitmapRefs == 0)
         DeleteObject(m_hBitmap);
+}
+
+void CCard::SetScale(int scale) {
+    if (scale == m_nScale)
+        return;
+    DeleteObject(m_hBitmap);
+    m_hBitmap = LoadPicture(m_pDeck, m_nImage, scale);
+    m_nScale = scale;
 }
 
 BOOL CCard::Draw(CDC* pDC, int x, int y, const RECT* pClip, BOOL bForce) {
@@ -61,10 +83,9 @@ BOOL CCard::Draw(CDC* pDC, int x, int y, const RECT* pClip, BOOL bForce) {
     if (m_bFaceUp) {
         CDC mem;
         mem.CreateCompatibleDC(nullptr);
-        HBITMAP hOld = mem.SelectObject(m_hBitmap ? m_hBitmap : BlankCard());
-        for (const auto& c : kCorners)
-            mem.SetPixel(c[0], c[1], pDC->GetPixel(x + c[0], y + c[1]));
-        pDC->BitBlt(x, y, CARD_WIDTH, CARD_HEIGHT, &mem, 0, 0, SRCCOPY);
+        HBITMAP hOld = mem.SelectObject(m_hBitmap ? m_hBitmap : BlankCard(m_nScale));
+        // The twelve corner pixels keep what the target shows there.
+        pDC->BitBltKeeping(x, y, CARD_WIDTH, CARD_HEIGHT, &mem, 0, 0, kCorners, 12);
         mem.SelectObject(hOld);
     } else if (m_pDeck && m_pDeck->m_pBack) {
         m_pDeck->m_pBack->Draw(pDC, x, y, pClip, bForce);

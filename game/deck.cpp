@@ -57,6 +57,14 @@ CCard* CDeck::DrawRandom() {
     return nullptr;
 }
 
+void CDeck::SetScale(int scale) {
+    m_nScale = scale;
+    for (CCard* c : m_pCards)
+        c->SetScale(scale);
+    if (m_pBack)
+        m_pBack->SetScale(scale);
+}
+
 void CDeck::SetBack(int nImage) {
     delete m_pBack;
     m_pBack = nullptr;

@@ -19,9 +19,12 @@ public:
     void SetBack(int nImage);
     // Runs the card-back dialog and applies the choice on OK (in app/).
     void ChooseBack();
+    // Loads every picture again at a whole device scale; later cards take it too.
+    void SetScale(int scale);
 
     CCard* m_pCards[52] = {};
     CCard* m_pBack = nullptr;
     WORD m_nUndealt = 0;
     HMODULE m_hCardLib = nullptr;
+    int m_nScale = 1;
 };

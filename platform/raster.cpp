@@ -1,11 +1,68 @@
-// Pixel surfaces and device contexts: pixel access, block copy, fills.
+// Pixel surfaces and device contexts: pixel access, block copy, fills, and
+// the batch that writes each window pixel once.
 #include "raster.h"
 
 #include <algorithm>
 #include <cstring>
 
-CSurface::CSurface(int w, int h, COLORREF fill)
-    : m_w(std::max(0, w)), m_h(std::max(0, h)), m_px(size_t(m_w) * size_t(m_h), fill) {}
+namespace {
+
+uint64_t g_nTotalWritten = 0;
+
+bool Overlaps(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool PointIn(const RECT& r, const CPoint& p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+RECT Scaled(const RECT& r, int s) {
+    return RECT{r.left * s, r.top * s, r.right * s, r.bottom * s};
+}
+
+// Copies window rectangle r of a copy whose window point (x, y) shows source
+// logical point (x + dx, y + dy), block by block at both scales.
+void CopyScaled(CSurface& dst, const CSurface& src, const RECT& r, int dx, int dy) {
+    const int sd = dst.Scale(), ss = src.Scale();
+    const RECT d = Scaled(r, sd);
+    if (ss == sd) {
+        const int ox = dx * sd, oy = dy * sd;
+        for (int y = d.top; y < d.bottom; ++y)
+            std::memcpy(dst.Ptr(d.left, y), src.Ptr(d.left + ox, y + oy),
+                        size_t(d.right - d.left) * sizeof(uint32_t));
+        return;
+    }
+    // Another scale: each target pixel takes the nearest source pixel.
+    for (int y = d.top; y < d.bottom; ++y) {
+        const int sy = (y / sd + dy) * ss + (y % sd) * ss / sd;
+        uint32_t* p = dst.Ptr(d.left, y);
+        for (int x = d.left; x < d.right; ++x)
+            *p++ = src.At((x / sd + dx) * ss + (x % sd) * ss / sd, sy);
+    }
+}
+
+void FillDevice(CSurface& dst, const RECT& d, COLORREF c) {
+    // One row by hand, the others copied from it: a block copy is several
+    // times faster than a pixel loop.
+    uint32_t* pFirst = dst.Ptr(d.left, d.top);
+    std::fill(pFirst, pFirst + (d.right - d.left), c);
+    for (int row = d.top + 1; row < d.bottom; ++row)
+        std::memcpy(dst.Ptr(d.left, row), pFirst, size_t(d.right - d.left) * sizeof(uint32_t));
+}
+
+// The default picture of every memory context, shared as the desktop's stock
+// bitmap is, so that making a context (once per card drawn) allocates nothing.
+CSurface* StockBitmap() {
+    static CSurface s_stock(1, 1, RGB(255, 255, 255));
+    return &s_stock;
+}
+
+} // namespace
+
+CSurface::CSurface(int w, int h, COLORREF fill, int scale)
+    : m_w(std::max(0, w)), m_h(std::max(0, h)), m_nScale(std::max(1, scale)),
+      m_px(size_t(m_w) * size_t(m_h), fill) {}
 
 void CSurface::Resize(int w, int h, COLORREF fill) {
     w = std::max(0, w);
@@ -23,8 +80,14 @@ void CSurface::Resize(int w, int h, COLORREF fill) {
     m_h = h;
 }
 
+uint64_t CSurface::TotalPixelsWritten() {
+    return g_nTotalWritten;
+}
+
 void CSurface::MarkWritten(int l, int t, int r, int b) {
-    m_nPixelsWritten += uint64_t(r - l) * uint64_t(b - t);
+    const uint64_t n = uint64_t(r - l) * uint64_t(b - t);
+    m_nPixelsWritten += n;
+    g_nTotalWritten += n;
     if (IsRectEmpty(&m_rcDirty)) {
         m_rcDirty = RECT{l, t, r, b};
         return;
@@ -37,16 +100,116 @@ void DeleteObject(HBITMAP h) {
     delete h;
 }
 
-namespace {
-
-// The default picture of every memory context, shared as the desktop's stock
-// bitmap is, so that making a context (once per card drawn) allocates nothing.
-CSurface* StockBitmap() {
-    static CSurface s_stock(1, 1, RGB(255, 255, 255));
-    return &s_stock;
+CDrawBatch::CDrawBatch(CSurface* pTarget) : m_pTarget(pTarget) {
+    m_ops.reserve(kMaxOps);
+    m_parts.reserve(4 * kMaxOps);
+    m_work.reserve(4 * kMaxOps);
+    m_scratch.reserve(4 * kMaxOps);
 }
 
-} // namespace
+void CDrawBatch::Begin(const CSurface* pSrc, COLORREF c, int dx, int dy) {
+    if (m_ops.size() == kMaxOps)
+        Flush();
+    m_ops.push_back(COp{pSrc, c, dx, dy, uint32_t(m_parts.size()), 0, RECT{}, 0, {}});
+}
+
+void CDrawBatch::AddPart(const RECT& r) {
+    COp& op = m_ops.back();
+    m_parts.push_back(r);
+    op.bounds =
+        op.nParts++ == 0
+            ? r
+            : RECT{std::min(op.bounds.left, r.left), std::min(op.bounds.top, r.top),
+                   std::max(op.bounds.right, r.right), std::max(op.bounds.bottom, r.bottom)};
+}
+
+void CDrawBatch::Keep(const CPoint* pKeep, int nKeep) {
+    COp& op = m_ops.back();
+    for (int i = 0; i < nKeep && op.nKeep < kMaxKeep; ++i)
+        op.keep[op.nKeep++] = pKeep[i];
+}
+
+void CDrawBatch::SubtractFromWork(const RECT& r) {
+    m_scratch.clear();
+    for (const RECT& w : m_work) {
+        if (!Overlaps(w, r)) {
+            m_scratch.push_back(w);
+            continue;
+        }
+        // What is left of w: the bands above and below r, then left and right of it.
+        if (w.top < r.top)
+            m_scratch.push_back(RECT{w.left, w.top, w.right, r.top});
+        if (r.bottom < w.bottom)
+            m_scratch.push_back(RECT{w.left, r.bottom, w.right, w.bottom});
+        const int t = std::max(w.top, r.top), b = std::min(w.bottom, r.bottom);
+        if (w.left < r.left)
+            m_scratch.push_back(RECT{w.left, t, r.left, b});
+        if (r.right < w.right)
+            m_scratch.push_back(RECT{r.right, t, w.right, b});
+    }
+    m_work.swap(m_scratch);
+}
+
+void CDrawBatch::Write(const COp& op, const RECT& r) {
+    CSurface& dst = *m_pTarget;
+    const RECT d = Scaled(r, dst.Scale());
+    if (op.pSrc)
+        CopyScaled(dst, *op.pSrc, r, op.dx, op.dy);
+    else
+        FillDevice(dst, d, op.c);
+    dst.MarkWritten(d.left, d.top, d.right, d.bottom);
+}
+
+void CDrawBatch::Flush() {
+    // Each operation writes what no later one covers: its parts, less every
+    // later operation's parts, except where that one keeps what lies beneath.
+    const size_t n = m_ops.size();
+    for (size_t i = 0; i < n; ++i) {
+        const COp& op = m_ops[i];
+        m_work.assign(m_parts.begin() + op.nFirst, m_parts.begin() + op.nFirst + op.nParts);
+        for (int k = 0; k < op.nKeep; ++k)
+            SubtractFromWork(RECT{op.keep[k].x, op.keep[k].y, op.keep[k].x + 1, op.keep[k].y + 1});
+        for (size_t j = i + 1; j < n && !m_work.empty(); ++j) {
+            const COp& later = m_ops[j];
+            if (!Overlaps(later.bounds, op.bounds))
+                continue;
+            // Kept points of the later one that lie on this one's work and
+            // under its parts stay with this one.
+            CPoint kept[kMaxKeep];
+            int nKept = 0;
+            for (int k = 0; k < later.nKeep; ++k) {
+                const CPoint& p = later.keep[k];
+                bool bUnder = false;
+                for (uint32_t q = 0; q < later.nParts && !bUnder; ++q)
+                    bUnder = PointIn(m_parts[later.nFirst + q], p);
+                if (!bUnder)
+                    continue;
+                for (const RECT& w : m_work)
+                    if (PointIn(w, p)) {
+                        kept[nKept++] = p;
+                        break;
+                    }
+            }
+            for (uint32_t q = 0; q < later.nParts; ++q)
+                SubtractFromWork(m_parts[later.nFirst + q]);
+            for (int k = 0; k < nKept; ++k)
+                m_work.push_back(RECT{kept[k].x, kept[k].y, kept[k].x + 1, kept[k].y + 1});
+        }
+        for (const RECT& r : m_work)
+            Write(op, r);
+    }
+    m_ops.clear();
+    m_parts.clear();
+}
+
+CDC::~CDC() {
+    Flush();
+}
+
+void CDC::Flush() const {
+    if (m_pBatch)
+        m_pBatch->Flush();
+}
 
 BOOL CDC::CreateCompatibleDC(CDC*) {
     m_pSurface = StockBitmap();
@@ -75,11 +238,11 @@ CPoint CDC::SetViewportOrg(int x, int y) {
     return old;
 }
 
-template <class F> void CDC::ForEachVisible(RECT dev, F f) {
+template <class F> void CDC::ForEachVisible(RECT win, F f) const {
     if (!m_pSurface)
         return;
-    RECT surf{0, 0, m_pSurface->Width(), m_pSurface->Height()}, r;
-    if (!IntersectRect(&r, &dev, &surf))
+    RECT surf{0, 0, m_pSurface->LogicalWidth(), m_pSurface->LogicalHeight()}, r;
+    if (!IntersectRect(&r, &win, &surf))
         return;
     if (m_clip.empty()) {
         f(r.left, r.top, r.right, r.bottom);
@@ -93,29 +256,40 @@ template <class F> void CDC::ForEachVisible(RECT dev, F f) {
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {
+    Flush();
     x += m_org.x;
     y += m_org.y;
-    const CSurface* pFrom = m_pSurface;
-    if (m_pReadThrough && !InClip(x, y))
-        pFrom = m_pReadThrough;
-    if (!pFrom || !pFrom->Contains(x, y))
+    if (!m_pSurface || x < 0 || y < 0 || x >= m_pSurface->LogicalWidth() ||
+        y >= m_pSurface->LogicalHeight())
         return 0xFFFFFFFFu;
-    return pFrom->At(x, y);
+    const int s = m_pSurface->Scale();
+    return m_pSurface->At(x * s, y * s);
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
+    Flush();
     x += m_org.x;
     y += m_org.y;
-    // Card corners are written twelve at a time into a card's picture: keep
-    // that path free of the clip walk.
-    if (m_pSurface && m_pSurface->Contains(x, y) && InClip(x, y)) {
-        m_pSurface->At(x, y) = c;
-        m_pSurface->MarkWritten(x, y, x + 1, y + 1);
+    if (m_pSurface && x >= 0 && y >= 0 && x < m_pSurface->LogicalWidth() &&
+        y < m_pSurface->LogicalHeight() && InClip(x, y)) {
+        const RECT d = Scaled(RECT{x, y, x + 1, y + 1}, m_pSurface->Scale());
+        FillDevice(*m_pSurface, d, c);
+        m_pSurface->MarkWritten(d.left, d.top, d.right, d.bottom);
     }
     return c;
 }
 
 BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, DWORD) {
+    return Copy(x, y, w, h, pSrc, xSrc, ySrc, nullptr, 0);
+}
+
+BOOL CDC::BitBltKeeping(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc,
+                        const CPoint* pKeep, int nKeep) {
+    return Copy(x, y, w, h, pSrc, xSrc, ySrc, pKeep, std::min(nKeep, CDrawBatch::kMaxKeep));
+}
+
+BOOL CDC::Copy(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, const CPoint* pKeep,
+               int nKeep) {
     if (!pSrc || !pSrc->m_pSurface || w <= 0 || h <= 0)
         return FALSE;
     const CSurface& src = *pSrc->m_pSurface;
@@ -123,32 +297,67 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, DWOR
     ySrc += pSrc->m_org.y;
     // Limit the copy to the part of the source that exists.
     int sx0 = std::max(xSrc, 0), sy0 = std::max(ySrc, 0);
-    int sx1 = std::min(xSrc + w, src.Width()), sy1 = std::min(ySrc + h, src.Height());
+    int sx1 = std::min(xSrc + w, src.LogicalWidth()), sy1 = std::min(ySrc + h, src.LogicalHeight());
     if (sx0 >= sx1 || sy0 >= sy1)
         return TRUE;
-    const int dx = x + m_org.x - xSrc, dy = y + m_org.y - ySrc; // source to device
-    RECT dev{sx0 + dx, sy0 + dy, sx1 + dx, sy1 + dy};
-    CSurface* dst = m_pSurface;
-    ForEachVisible(dev, [&](int l, int t, int r, int b) {
-        for (int row = t; row < b; ++row)
-            std::memmove(dst->Ptr(l, row), src.Ptr(l - dx, row - dy),
-                         size_t(r - l) * sizeof(uint32_t));
-        dst->MarkWritten(l, t, r, b);
+    const int x0 = x + m_org.x, y0 = y + m_org.y;
+    const int dx = xSrc - x0, dy = ySrc - y0; // window to source
+    const RECT win{sx0 - dx, sy0 - dy, sx1 - dx, sy1 - dy};
+    if (m_pBatch && &src != m_pSurface) {
+        m_pBatch->Begin(&src, 0, dx, dy);
+        ForEachVisible(win, [&](int l, int t, int r, int b) {
+            m_pBatch->AddPart(RECT{l, t, r, b});
+        });
+        CPoint keep[CDrawBatch::kMaxKeep];
+        for (int i = 0; i < nKeep; ++i)
+            keep[i] = CPoint(x0 + pKeep[i].x, y0 + pKeep[i].y);
+        m_pBatch->Keep(keep, nKeep);
+        return TRUE;
+    }
+    Flush();
+    CSurface& dst = *m_pSurface;
+    const int s = dst.Scale();
+    // Kept points: their blocks are put back after the copy, so the target
+    // looks as if they had never been written.
+    static std::vector<uint32_t> s_saved;
+    s_saved.clear();
+    for (int i = 0; i < nKeep; ++i) {
+        const int px = x0 + pKeep[i].x, py = y0 + pKeep[i].y;
+        if (px >= 0 && py >= 0 && px < dst.LogicalWidth() && py < dst.LogicalHeight())
+            for (int yy = py * s; yy < (py + 1) * s; ++yy)
+                s_saved.insert(s_saved.end(), dst.Ptr(px * s, yy), dst.Ptr(px * s, yy) + s);
+    }
+    ForEachVisible(win, [&](int l, int t, int r, int b) {
+        const RECT part{l, t, r, b};
+        CopyScaled(dst, src, part, dx, dy);
+        const RECT d = Scaled(part, s);
+        dst.MarkWritten(d.left, d.top, d.right, d.bottom);
     });
+    size_t n = 0;
+    for (int i = 0; i < nKeep; ++i) {
+        const int px = x0 + pKeep[i].x, py = y0 + pKeep[i].y;
+        if (px >= 0 && py >= 0 && px < dst.LogicalWidth() && py < dst.LogicalHeight())
+            for (int yy = py * s; yy < (py + 1) * s; ++yy, n += size_t(s))
+                std::memcpy(dst.Ptr(px * s, yy), &s_saved[n], size_t(s) * sizeof(uint32_t));
+    }
     return TRUE;
 }
 
 void CDC::FillSolidRect(const RECT* rc, COLORREF c) {
-    RECT dev{rc->left + m_org.x, rc->top + m_org.y, rc->right + m_org.x, rc->bottom + m_org.y};
+    RECT win{rc->left + m_org.x, rc->top + m_org.y, rc->right + m_org.x, rc->bottom + m_org.y};
+    if (m_pBatch) {
+        m_pBatch->Begin(nullptr, c, 0, 0);
+        ForEachVisible(win, [&](int l, int t, int r, int b) {
+            m_pBatch->AddPart(RECT{l, t, r, b});
+        });
+        return;
+    }
     CSurface* dst = m_pSurface;
-    ForEachVisible(dev, [&](int l, int t, int r, int b) {
-        // One row by hand, the others copied from it: a block copy is several
-        // times faster than a pixel loop.
-        uint32_t* pFirst = dst->Ptr(l, t);
-        std::fill(pFirst, pFirst + (r - l), c);
-        for (int row = t + 1; row < b; ++row)
-            std::memcpy(dst->Ptr(l, row), pFirst, size_t(r - l) * sizeof(uint32_t));
-        dst->MarkWritten(l, t, r, b);
+    const int s = dst ? dst->Scale() : 1;
+    ForEachVisible(win, [&](int l, int t, int r, int b) {
+        const RECT d = Scaled(RECT{l, t, r, b}, s);
+        FillDevice(*dst, d, c);
+        dst->MarkWritten(d.left, d.top, d.right, d.bottom);
     });
 }
 

@@ -8,14 +8,24 @@
 #include <vector>
 
 // A block of 32-bit pixels, 0xAARRGGBB, rows top to bottom. Card pictures
-// (bitmaps) and window contents are both surfaces.
+// (bitmaps) and window contents are both surfaces. A surface has a whole
+// scale: at scale s one logical pixel is an s x s block of its pixels, so a
+// picture or a window can be drawn at a screen's own resolution while every
+// coordinate stays logical.
 class CSurface {
 public:
     CSurface() = default;
-    CSurface(int w, int h, COLORREF fill = RGB(255, 255, 255));
+    // w x h pixels of the surface itself (device pixels).
+    CSurface(int w, int h, COLORREF fill = RGB(255, 255, 255), int scale = 1);
 
     int Width() const { return m_w; }
     int Height() const { return m_h; }
+    int Scale() const { return m_nScale; }
+    // The size in logical pixels: whole blocks only.
+    int LogicalWidth() const { return m_w / m_nScale; }
+    int LogicalHeight() const { return m_h / m_nScale; }
+    // Takes the pixels as they are, at another scale (pictures handed out at one).
+    void SetScale(int scale) { m_nScale = scale < 1 ? 1 : scale; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_w && y < m_h; }
     COLORREF At(int x, int y) const { return m_px[size_t(y) * size_t(m_w) + size_t(x)]; }
     COLORREF& At(int x, int y) { return m_px[size_t(y) * size_t(m_w) + size_t(x)]; }
@@ -24,18 +34,23 @@ public:
     uint32_t* Bits() { return m_px.data(); }
     const uint32_t* Bits() const { return m_px.data(); }
 
-    // Resizes, keeping the pixels of the common area; new pixels take fill.
+    // Resizes (in pixels of the surface), keeping the pixels of the common
+    // area; new pixels take fill.
     void Resize(int w, int h, COLORREF fill);
 
     // Pixels written through device contexts since the counter was reset.
     uint64_t m_nPixelsWritten = 0;
-    // Bounding rectangle of what was written since the window last showed it.
+    // The same, over every surface of the process: pictures, windows, dialogs.
+    static uint64_t TotalPixelsWritten();
+    // Bounding rectangle (in pixels of the surface) of what was written
+    // since the window last showed it.
     RECT m_rcDirty{};
     void MarkWritten(int l, int t, int r, int b);
 
 private:
     int m_w = 0;
     int m_h = 0;
+    int m_nScale = 1;
     std::vector<uint32_t> m_px;
 };
 
@@ -45,16 +60,67 @@ void DeleteObject(HBITMAP h);
 
 constexpr DWORD SRCCOPY = 0x00CC0020;
 
+// Drawing held back for one target surface and written out later, each pixel
+// once: a fill or copy that a later one covers writes nothing there. Used
+// for a window's surface, where a paint lays the background, then cards over
+// it, then cards over those. Positions are in window pixels (logical, with
+// the viewport origin applied).
+class CDrawBatch {
+public:
+    explicit CDrawBatch(CSurface* pTarget);
+    CDrawBatch(const CDrawBatch&) = delete;
+    CDrawBatch& operator=(const CDrawBatch&) = delete;
+
+    CSurface* Target() const { return m_pTarget; }
+    bool IsEmpty() const { return m_ops.empty(); }
+    // The most points a copy can leave showing what lies beneath.
+    static constexpr int kMaxKeep = 12;
+    // Operations held at most; the batch is written out before it would grow
+    // past them, so drawing allocates nothing once the batch exists.
+    static constexpr size_t kMaxOps = 256;
+
+    // Starts an operation: a fill of colour c, or (pSrc set) a copy from
+    // pSrc where window point (x, y) takes source logical point (x + dx, y + dy).
+    void Begin(const CSurface* pSrc, COLORREF c, int dx, int dy);
+    // Adds a part of the current operation's area (window pixels).
+    void AddPart(const RECT& r);
+    // Points of the current operation's area that show what lies beneath.
+    void Keep(const CPoint* pKeep, int nKeep);
+    // Writes everything held back onto the target and empties the batch.
+    void Flush();
+
+private:
+    struct COp {
+        const CSurface* pSrc;
+        COLORREF c;
+        int dx, dy;
+        uint32_t nFirst, nParts;
+        RECT bounds;
+        int nKeep;
+        CPoint keep[kMaxKeep];
+    };
+    void Write(const COp& op, const RECT& r);
+    // m_work minus r; m_work and r in window pixels.
+    void SubtractFromWork(const RECT& r);
+
+    CSurface* m_pTarget;
+    std::vector<COp> m_ops;
+    std::vector<RECT> m_parts;
+    std::vector<RECT> m_work, m_scratch;
+};
+
 // Draws on a surface: either a window's surface (window and paint contexts) or
 // the bitmap selected into a memory context. Coordinates are logical; the
-// viewport origin maps them to device pixels. A paint context also carries a
-// clip region in device pixels; nothing is written outside it or the surface.
+// viewport origin maps them to window pixels, and the surface's scale maps a
+// window pixel to a block of its own pixels. A paint context also carries a
+// clip region in window pixels; nothing is written outside it or the surface.
 class CDC {
 public:
     CDC() = default;
     explicit CDC(CSurface* pTarget) : m_pSurface(pTarget) {}
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
+    ~CDC();
 
     // A memory context compatible with the screen: it draws on the shared
     // 1 x 1 stock surface until a bitmap is selected into it.
@@ -65,16 +131,23 @@ public:
 
     CPoint SetViewportOrg(int x, int y);
     CPoint GetViewportOrg() const { return m_org; }
-    // Limits drawing to these device rectangles; an empty list means no limit.
+    // Limits drawing to these window rectangles; an empty list means no limit.
     void SetClipRects(std::vector<RECT> rects) { m_clip = std::move(rects); }
     const std::vector<RECT>& ClipRects() const { return m_clip; }
-    // A context drawing into a back buffer reads the pixels outside its clip
-    // from the surface on screen, which the buffer does not hold.
-    void SetReadThrough(const CSurface* pShown) { m_pReadThrough = pShown; }
+    // Fills and copies go to the batch and reach the surface when it is
+    // flushed; anything else flushes it first. The batch targets this
+    // context's surface.
+    void SetBatch(CDrawBatch* pBatch) { m_pBatch = pBatch; }
 
+    // A pixel is the block of the surface at a logical point: reading gives
+    // its top-left pixel, writing fills it.
     COLORREF GetPixel(int x, int y) const;
     COLORREF SetPixel(int x, int y, COLORREF c);
     BOOL BitBlt(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, DWORD rop);
+    // The same copy, except that the points at these offsets from (x, y)
+    // keep the target's pixels (at most CDrawBatch::kMaxKeep of them).
+    BOOL BitBltKeeping(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc,
+                       const CPoint* pKeep, int nKeep);
     void FillSolidRect(const RECT* r, COLORREF c);
     // Outline with the default pen (black) and inside with the default brush
     // (white), from (l, t) to (r, b) exclusive.
@@ -83,16 +156,20 @@ public:
     void FrameRect(int l, int t, int r, int b, COLORREF c);
 
     CSurface* Surface() const { return m_pSurface; }
+    // Writes out what the batch holds, if there is one.
+    void Flush() const;
 
 private:
-    // Calls f(dx0, dy0, dx1, dy1) for each part of the device rectangle that
-    // lies on the surface and inside the clip.
-    template <class F> void ForEachVisible(RECT dev, F f);
+    // Calls f(l, t, r, b) for each part of the window rectangle that lies on
+    // the surface and inside the clip, in window pixels.
+    template <class F> void ForEachVisible(RECT win, F f) const;
+    BOOL Copy(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, const CPoint* pKeep,
+              int nKeep);
 
     bool InClip(int x, int y) const;
 
     CSurface* m_pSurface = nullptr;
-    const CSurface* m_pReadThrough = nullptr;
+    CDrawBatch* m_pBatch = nullptr;
     bool m_bMemory = false;
     CPoint m_org;
     std::vector<RECT> m_clip;

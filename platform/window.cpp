@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -52,8 +53,10 @@ QRect ToQRect(const RECT& r) {
 } // namespace
 
 QImage SurfaceImage(const CSurface& s) {
-    return QImage(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(), s.Width() * 4,
-                  QImage::Format_RGB32);
+    QImage img(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(), s.Width() * 4,
+               QImage::Format_RGB32);
+    img.setDevicePixelRatio(s.Scale());
+    return img;
 }
 
 void MessageBeep(UINT) {
@@ -72,19 +75,46 @@ CSurfaceWidget::CSurfaceWidget(CWnd* pWnd, QWidget* pParent) : QWidget(pParent),
     setMouseTracking(true);
 }
 
+int CSurfaceWidget::DeviceScale() const {
+    return std::max(1, int(std::ceil(devicePixelRatio() - 0.01)));
+}
+
+void CSurfaceWidget::FollowDeviceScale() {
+    const int nScale = DeviceScale();
+    if (nScale == m_nSeenScale)
+        return;
+    m_nSeenScale = nScale;
+    m_pWnd->SetScale(nScale);
+    m_pWnd->Present();
+}
+
+bool CSurfaceWidget::event(QEvent* e) {
+    // A move to a screen of another pixel density.
+    if (e->type() == QEvent::ScreenChangeInternal)
+        FollowDeviceScale();
+    return QWidget::event(e);
+}
+
 void CSurfaceWidget::paintEvent(QPaintEvent* e) {
-    CSurface& s = m_pWnd->m_surface;
+    if (DeviceScale() != m_nSeenScale) {
+        // Never drawn in Qt's paint: the new scale is taken up just after it.
+        QTimer::singleShot(0, this, [this] { FollowDeviceScale(); });
+    }
+    CSurface& s = m_pWnd->Surface();
     if (s.Width() == 0 || s.Height() == 0)
         return;
+    const int sc = s.Scale();
     const QImage img = SurfaceImage(s);
     QPainter p(this);
-    // Whole-factor scaling only (see main), drawn without smoothing: crisp pixels.
+    // At the surface's own scale each of its pixels lands on one screen
+    // pixel; nothing is smoothed.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect r = e->rect();
-    p.drawImage(r, img, r);
+    p.drawImage(r, img, QRect(r.x() * sc, r.y() * sc, r.width() * sc, r.height() * sc));
 }
 
 void CSurfaceWidget::resizeEvent(QResizeEvent*) {
+    FollowDeviceScale();
     m_pWnd->Resized(width(), height());
 }
 
@@ -168,11 +198,6 @@ void CWnd::FlushPending() const {
     m_pending = QRect();
 }
 
-void CWnd::FinishPaintBuffer() {
-    if (m_pPainting)
-        m_pPainting->Finish();
-}
-
 BOOL CWnd::GetUpdateRect(RECT* pRect, BOOL) const {
     FlushPending();
     const QRect b = m_update.boundingRect();
@@ -208,12 +233,13 @@ void CWnd::UpdateWindow() {
 }
 
 CDC* CWnd::GetDC() {
-    FinishPaintBuffer();
-    return new CDC(&m_surface);
+    CDC* pDC = new CDC(&m_surface);
+    pDC->SetBatch(&m_batch);
+    return pDC;
 }
 
 void CWnd::ReleaseDC(CDC* pDC) {
-    delete pDC;
+    delete pDC; // writes out what it drew
 }
 
 void CWnd::SetCapture() {
@@ -234,11 +260,29 @@ void CWnd::SetCursor(UINT nCursorId) {
 }
 
 void CWnd::Present() {
+    m_batch.Flush();
     RECT& d = m_surface.m_rcDirty;
     if (IsRectEmpty(&d))
         return;
-    m_pWidget->update(ToQRect(d));
+    // From surface pixels to the logical pixels the widget counts in, whole
+    // blocks outward.
+    const int s = m_surface.Scale();
+    m_pWidget->update(QRect(d.left / s, d.top / s, (d.right + s - 1) / s - d.left / s,
+                            (d.bottom + s - 1) / s - d.top / s));
     SetRectEmpty(&d);
+}
+
+void CWnd::SetScale(int scale) {
+    scale = std::max(1, scale);
+    if (scale == m_surface.Scale())
+        return;
+    m_batch.Flush();
+    FlushPending();
+    const int cx = ClientWidth(), cy = ClientHeight();
+    m_surface = CSurface(cx * scale, cy * scale, RGB(255, 255, 255), scale);
+    m_surface.m_rcDirty = RECT{0, 0, m_surface.Width(), m_surface.Height()};
+    OnScaleChanged(scale);
+    InvalidateRect(nullptr, TRUE);
 }
 
 void CWnd::OnPaint() {
@@ -263,13 +307,15 @@ void CWnd::OnCancelMode() {
     if (g_pCapture == this)
         ReleaseCapture();
 }
+void CWnd::OnScaleChanged(int) {}
 
 void CWnd::Resized(int cx, int cy) {
     if (cx == ClientWidth() && cy == ClientHeight())
         return;
-    FinishPaintBuffer();
+    m_batch.Flush();
     FlushPending();
-    m_surface.Resize(cx, cy, RGB(255, 255, 255));
+    const int s = m_surface.Scale();
+    m_surface.Resize(cx * s, cy * s, RGB(255, 255, 255));
     m_update &= QRect(0, 0, cx, cy);
     // A resized window is redrawn whole, background first.
     InvalidateRect(nullptr, TRUE);
@@ -280,79 +326,40 @@ void CWnd::ScrollWindow(int dy) {
     const int w = ClientWidth(), h = ClientHeight();
     if (dy == 0 || w == 0 || h == 0)
         return;
-    FinishPaintBuffer();
+    m_batch.Flush();
     FlushPending();
     if (std::abs(dy) < h) {
+        // The surface moves by whole blocks: dy logical rows of s pixel rows.
+        const int s = m_surface.Scale();
+        const int rows = m_surface.Height(), ddy = dy * s;
         uint32_t* bits = m_surface.Bits();
-        const size_t row = size_t(w);
-        if (dy > 0)
-            std::memmove(bits + row * size_t(dy), bits, row * size_t(h - dy) * 4);
+        const size_t row = size_t(m_surface.Width());
+        if (ddy > 0)
+            std::memmove(bits + row * size_t(ddy), bits, row * size_t(rows - ddy) * 4);
         else
-            std::memmove(bits, bits + row * size_t(-dy), row * size_t(h + dy) * 4);
-        m_surface.m_nPixelsWritten += uint64_t(w) * uint64_t(h - std::abs(dy));
+            std::memmove(bits, bits + row * size_t(-ddy), row * size_t(rows + ddy) * 4);
+        const int moved = rows - std::abs(ddy);
+        m_surface.MarkWritten(0, 0, m_surface.Width(), moved);
     }
-    m_surface.m_rcDirty = RECT{0, 0, w, h};
+    m_surface.m_rcDirty = RECT{0, 0, m_surface.Width(), m_surface.Height()};
     m_update.translate(0, dy);
     m_update &= QRect(0, 0, w, h);
     RECT strip = dy > 0 ? RECT{0, 0, w, std::min(dy, h)} : RECT{0, std::max(0, h + dy), w, h};
     InvalidateRect(&strip, TRUE);
 }
 
-CPaintDC::CPaintDC(CWnd* pWnd) : CDC(&pWnd->m_back), m_pWnd(pWnd) {
-    pWnd->FinishPaintBuffer();
+CPaintDC::CPaintDC(CWnd* pWnd) : CDC(&pWnd->m_surface) {
     pWnd->FlushPending();
-    CSurface& shown = pWnd->m_surface;
-    CSurface& back = pWnd->m_back;
-    if (back.Width() != shown.Width() || back.Height() != shown.Height())
-        back = CSurface(shown.Width(), shown.Height());
+    SetBatch(&pWnd->m_batch);
     std::vector<RECT> clip;
-    const bool bWillErase = pWnd->m_bErase;
-    for (const QRect& r : pWnd->m_update) {
+    for (const QRect& r : pWnd->m_update)
         clip.push_back(RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
-        // The buffer starts as the window looks, unless the erase covers it all.
-        if (bWillErase)
-            continue;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(back.Ptr(r.left(), y), shown.Ptr(r.left(), y),
-                        size_t(r.width()) * sizeof(uint32_t));
-    }
-    SetRectEmpty(&back.m_rcDirty);
     if (clip.empty())
         clip.push_back(RECT{0, 0, 0, 0});
     SetClipRects(std::move(clip));
-    // Card corners may lie outside the clip, where only the window is right.
-    SetReadThrough(&shown);
-    pWnd->m_pPainting = this;
     const BOOL bErase = pWnd->m_bErase;
     pWnd->m_update = QRegion();
     pWnd->m_bErase = FALSE;
     if (bErase)
         pWnd->OnEraseBkgnd(this);
-}
-
-CPaintDC::~CPaintDC() {
-    Finish();
-}
-
-void CPaintDC::Finish() {
-    if (!m_bBuffered)
-        return;
-    m_bBuffered = false;
-    CSurface& shown = m_pWnd->m_surface;
-    CSurface& back = m_pWnd->m_back;
-    const RECT drawn = back.m_rcDirty;
-    for (const RECT& c : ClipRects()) {
-        RECT part;
-        if (!IntersectRect(&part, &c, &drawn))
-            continue;
-        for (int y = part.top; y < part.bottom; ++y)
-            std::memcpy(shown.Ptr(part.left, y), back.Ptr(part.left, y),
-                        size_t(part.right - part.left) * sizeof(uint32_t));
-        shown.MarkWritten(part.left, part.top, part.right, part.bottom);
-    }
-    SetRectEmpty(&back.m_rcDirty);
-    SelectObject(&shown);
-    SetReadThrough(nullptr);
-    if (m_pWnd->m_pPainting == this)
-        m_pWnd->m_pPainting = nullptr;
 }

@@ -27,7 +27,9 @@ constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 
 // The surface's pixels seen as an image, not copied: they are 0xAARRGGBB
-// words, as RGB32 wants. Valid while the surface keeps its size.
+// words, as RGB32 wants, at the surface's scale as the device pixel ratio,
+// so one surface pixel lands on one screen pixel. Valid while the surface
+// keeps its size.
 QImage SurfaceImage(const CSurface& s);
 
 // The simple alert sound. Counted, so tests can hear it.
@@ -41,7 +43,12 @@ class CSurfaceWidget : public QWidget {
 public:
     explicit CSurfaceWidget(CWnd* pWnd, QWidget* pParent = nullptr);
 
+    // The whole device scale this widget is shown at: its device pixel
+    // ratio, a fractional one rounded up so nothing is drawn too coarse.
+    int DeviceScale() const;
+
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -52,7 +59,11 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    // Hands the window a device scale that differs from the last one seen.
+    void FollowDeviceScale();
+
     CWnd* m_pWnd;
+    int m_nSeenScale = 1;
 };
 
 // The persistent surface sits behind the widget; drawing goes to the surface
@@ -66,10 +77,20 @@ public:
 
     // The widget that shows the client area. The window deletes it with itself.
     CSurfaceWidget* Widget() const { return m_pWidget; }
-    // The client area's content, in client pixels.
-    CSurface& Surface() { return m_surface; }
-    int ClientWidth() const { return m_surface.Width(); }
-    int ClientHeight() const { return m_surface.Height(); }
+    // The client area's content, at the window's device scale; anything
+    // drawn but not yet written out is written first.
+    CSurface& Surface() {
+        m_batch.Flush();
+        return m_surface;
+    }
+    // The client size in logical pixels.
+    int ClientWidth() const { return m_surface.LogicalWidth(); }
+    int ClientHeight() const { return m_surface.LogicalHeight(); }
+    // The whole device scale of the surface: a logical pixel is Scale() x
+    // Scale() pixels of it.
+    int Scale() const { return m_surface.Scale(); }
+    // Draws at another device scale from now on: the content is redrawn whole.
+    void SetScale(int scale);
 
     // Adds a client rectangle (null: the whole client area) to the update
     // region. Erasing, once asked for, applies to the whole region.
@@ -108,6 +129,8 @@ public:
     // A menu or a modal window opened while this window held the capture:
     // the release will not come here. The default lets the capture go.
     virtual void OnCancelMode();
+    // The device scale changed; everything is about to be redrawn at it.
+    virtual void OnScaleChanged(int nScale);
 
 protected:
     // Moves the content by dy pixels (positive: down) and invalidates, with
@@ -121,16 +144,14 @@ private:
     void SchedulePaint();
     // Moves the pending rectangle into the update region.
     void FlushPending() const;
-    // Puts what a paint in progress drew so far on the surface, before
-    // anything else reads or moves the surface.
-    void FinishPaintBuffer();
 
     QPointer<CSurfaceWidget> m_pWidget;
+    // The one window-sized buffer: drawn into directly, shown after each
+    // handler, so no half-drawn frame reaches the screen.
     CSurface m_surface;
-    // A paint draws here first and the window surface takes each changed
-    // pixel once, instead of the background and every card over it.
-    CSurface m_back;
-    class CPaintDC* m_pPainting = nullptr;
+    // The drawing of paints and window contexts, held back until the end of
+    // each so the background and the cards over it write each pixel once.
+    CDrawBatch m_batch{&m_surface};
     mutable QRegion m_update;
     // Invalidations come as runs of card rectangles in one column; they are
     // merged here, and the region sees one rectangle per column, not each card.
@@ -142,19 +163,11 @@ private:
 };
 
 // The context of one paint: it erases the update region if erasing was asked
-// for, validates it, and clips all drawing to it. It draws into the window's
-// back buffer, and the window shows the result when the paint ends.
+// for, validates it, and clips all drawing to it. What it draws reaches the
+// window's surface when the paint ends, each pixel written once.
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* pWnd);
-    ~CPaintDC();
     CPaintDC(const CPaintDC&) = delete;
     CPaintDC& operator=(const CPaintDC&) = delete;
-
-    // Copies what was drawn to the window; later drawing goes there directly.
-    void Finish();
-
-private:
-    CWnd* m_pWnd;
-    bool m_bBuffered = true;
 };
