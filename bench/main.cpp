@@ -154,12 +154,24 @@ uint64_t NeededPixels(const RECT& a, const RECT& b) {
     return Area(ca) + Area(cb) - Area(both);
 }
 
+// Pixels count in the surface's own (device) pixels; written ones in every
+// surface of the process, card pictures included.
 struct CPixelFigures {
     uint64_t nWritten = 0;
     uint64_t nNeeded = 0;
     uint64_t nSteps = 0;
     uint64_t nAllocs = 0;
-} g_dragPixels, g_fullPixels;
+};
+constexpr int kScales = 2;
+CPixelFigures g_dragPixels[kScales + 1], g_fullPixels[kScales + 1];
+
+// Draws the board at a whole device scale from now on, as a window moved to
+// a screen of that pixel density does.
+void UseScale(int nScale) {
+    View()->SetScale(nScale);
+    View()->UpdateWindow();
+    ShowOnScreen();
+}
 
 // One drop the rules accept on the dealt board, and how to set it up again.
 struct CDrop {
@@ -231,6 +243,8 @@ void FindDrop() {
 }
 
 void BM_drag_step(benchmark::State& state) {
+    const int nScale = int(state.range(0));
+    UseScale(nScale);
     NewGame();
     PickUpRun();
     const std::vector<CPoint> path = DragPath();
@@ -250,22 +264,25 @@ void BM_drag_step(benchmark::State& state) {
         const RECT oldRect = RunRect(pHead->m_x, pHead->m_y);
         const RECT newRect = RunRect(Game()->m_ptLast.x - Game()->m_ptGrab.x,
                                      Game()->m_ptLast.y - Game()->m_ptGrab.y);
-        const uint64_t nBefore = View()->Surface().m_nPixelsWritten;
+        const uint64_t nBefore = CSurface::TotalPixelsWritten();
         Game()->DragTo(pt, View());
         ShowOnScreen();
-        f.nWritten += View()->Surface().m_nPixelsWritten - nBefore;
-        f.nNeeded += NeededPixels(oldRect, newRect);
+        f.nWritten += CSurface::TotalPixelsWritten() - nBefore;
+        f.nNeeded += NeededPixels(oldRect, newRect) * uint64_t(nScale * nScale);
         ++f.nSteps;
     }
     f.nAllocs = g_nAllocs.load() - nAllocs0;
-    g_dragPixels = f;
+    g_dragPixels[nScale] = f;
     CWnd::ReleaseCapture();
     state.counters["px_written"] = double(f.nWritten) / double(f.nSteps);
     state.counters["px_needed"] = double(f.nNeeded) / double(f.nSteps);
     NewGame();
+    UseScale(1);
 }
 
 void BM_full_repaint(benchmark::State& state) {
+    const int nScale = int(state.range(0));
+    UseScale(nScale);
     NewGame();
     for (auto _ : state) {
         View()->InvalidateRect(nullptr, TRUE);
@@ -273,18 +290,20 @@ void BM_full_repaint(benchmark::State& state) {
         ShowOnScreen();
     }
     CPixelFigures f;
-    const uint64_t nBefore = View()->Surface().m_nPixelsWritten;
+    const uint64_t nBefore = CSurface::TotalPixelsWritten();
     const uint64_t nAllocs0 = g_nAllocs.load();
     for (int i = 0; i < 100; ++i) {
         RepaintAll();
         ++f.nSteps;
     }
     f.nAllocs = g_nAllocs.load() - nAllocs0;
-    f.nWritten = View()->Surface().m_nPixelsWritten - nBefore;
-    f.nNeeded = uint64_t(View()->ClientWidth()) * uint64_t(View()->ClientHeight()) * f.nSteps;
-    g_fullPixels = f;
+    f.nWritten = CSurface::TotalPixelsWritten() - nBefore;
+    const CSurface& s = View()->Surface();
+    f.nNeeded = uint64_t(s.Width()) * uint64_t(s.Height()) * f.nSteps;
+    g_fullPixels[nScale] = f;
     state.counters["px_written"] = double(f.nWritten) / double(f.nSteps);
     state.counters["px_needed"] = double(f.nNeeded) / double(f.nSteps);
+    UseScale(1);
 }
 
 void BM_drop(benchmark::State& state) {
@@ -384,7 +403,7 @@ public:
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0)
                 continue;
-            m_times[r.run_name.function_name] = r.cpu_accumulated_time / double(r.iterations);
+            m_times[r.benchmark_name()] = r.cpu_accumulated_time / double(r.iterations);
         }
     }
     double Time(const std::string& name) const {
@@ -405,8 +424,8 @@ bool Line(const char* what, double value, double target, const char* unit = "") 
 
 } // namespace
 
-BENCHMARK(BM_drag_step)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_full_repaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_drag_step)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_full_repaint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_drop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_layout_pass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_available_moves)->Unit(benchmark::kMicrosecond);
@@ -443,8 +462,10 @@ int main(int argc, char** argv) {
         const uint64_t nPaints = board.counter.m_nPaints - nPaints0;
         const double dAllocsPerCard = AllocsPerCardDraw();
 
-        const double tDrag = reporter.Time("BM_drag_step");
-        const double tFull = reporter.Time("BM_full_repaint");
+        const double tDrag = reporter.Time("BM_drag_step/1");
+        const double tFull = reporter.Time("BM_full_repaint/1");
+        const double tDrag2 = reporter.Time("BM_drag_step/2");
+        const double tFull2 = reporter.Time("BM_full_repaint/2");
         const double tLayout = reporter.Time("BM_layout_pass");
         const double tMoves = reporter.Time("BM_available_moves");
         const double tDrop = reporter.Time("BM_drop");
@@ -459,25 +480,33 @@ int main(int argc, char** argv) {
         std::printf("  %-44s %10.2f us\n", "layout_pass", tLayout * 1e6);
         std::printf("  %-44s %10.3f us\n", "available_moves", tMoves * 1e6);
         std::printf("  %-44s %10.2f us\n", "deal", tDeal * 1e6);
-        const CPixelFigures& d = g_dragPixels;
-        const double dWritten = d.nSteps ? double(d.nWritten) / double(d.nSteps) : -1;
-        const double dNeeded = d.nSteps ? double(d.nNeeded) / double(d.nSteps) : -1;
-        std::printf("  %-44s %10.0f\n", "drag step: pixels written to the window", dWritten);
-        std::printf("  %-44s %10.0f\n", "drag step: pixels that had to change", dNeeded);
-        const CPixelFigures& fr = g_fullPixels;
-        std::printf("  %-44s %10.0f (client %.0f)\n", "full repaint: pixels written",
-                    fr.nSteps ? double(fr.nWritten) / double(fr.nSteps) : -1.0,
-                    fr.nSteps ? double(fr.nNeeded) / double(fr.nSteps) : -1.0);
-        std::printf("  %-44s %10.1f\n", "drag step: allocations",
-                    d.nSteps ? double(d.nAllocs) / double(d.nSteps) : -1.0);
-        std::printf("  %-44s %10.1f\n", "full repaint: allocations",
-                    fr.nSteps ? double(fr.nAllocs) / double(fr.nSteps) : -1.0);
+        auto perStep = [](uint64_t n, const CPixelFigures& f) {
+            return f.nSteps ? double(n) / double(f.nSteps) : -1.0;
+        };
+        for (int sc = 1; sc <= kScales; ++sc) {
+            const CPixelFigures& d = g_dragPixels[sc];
+            const CPixelFigures& fr = g_fullPixels[sc];
+            std::printf("  at scale %d (pixels of the surface, written in every buffer):\n", sc);
+            std::printf("    %-42s %10.0f (had to change %.0f)\n", "drag step: pixels written",
+                        perStep(d.nWritten, d), perStep(d.nNeeded, d));
+            std::printf("    %-42s %10.0f (client %.0f)\n", "full repaint: pixels written",
+                        perStep(fr.nWritten, fr), perStep(fr.nNeeded, fr));
+            std::printf("    %-42s %10.1f\n", "drag step: allocations", perStep(d.nAllocs, d));
+            std::printf("    %-42s %10.1f\n", "full repaint: allocations", perStep(fr.nAllocs, fr));
+        }
+        std::printf("  %-44s %10.2f us\n", "full_repaint at scale 2", tFull2 * 1e6);
+        std::printf("  %-44s %10.2f us\n", "drag_step at scale 2", tDrag2 * 1e6);
         std::printf("  %-44s %10llu\n", "frames painted by the widget during the runs",
                     static_cast<unsigned long long>(nPaints));
         std::printf("\nTargets\n");
         bool bAll = true;
         bAll &= Line("drag_step / full_repaint", ratio(tDrag, tFull), 0.05);
-        bAll &= Line("pixels written / pixels to change (drag)", ratio(dWritten, dNeeded), 1.2);
+        const CPixelFigures &d = g_dragPixels[1], &fr = g_fullPixels[1];
+        bAll &= Line("pixels written / pixels to change (drag)",
+                     ratio(double(d.nWritten), double(d.nNeeded)), 1.5);
+        bAll &= Line("pixels written / client area (full repaint)",
+                     ratio(double(fr.nWritten), double(fr.nNeeded)), 1.1);
+        bAll &= Line("full_repaint at scale 2 / at scale 1", ratio(tFull2, tFull), 4.4);
         bAll &= Line("layout_pass / full_repaint", ratio(tLayout, tFull), 0.02);
         bAll &= Line("available_moves / full_repaint", ratio(tMoves, tFull), 0.02);
         bAll &= Line("allocations per card draw", dAllocsPerCard, 0.0);
