@@ -14,12 +14,30 @@
 namespace {
 
 // The application's board arrangement over a dealt game with a fixed seed and
-// a private profile.
-class BoardViewTest : public ::testing::Test {
+// a private profile, drawn at a whole device scale: every coordinate stays in
+// board pixels, and a board pixel is an s x s block of the surface.
+class BoardViewTest : public ::testing::TestWithParam<int> {
 protected:
+    void SetUp() override {
+        m_nScale = GetParam();
+        m_pView->SetScale(S());
+        m_pView->UpdateWindow();
+    }
+
+    int S() const { return m_nScale; }
     CGame* Game() { return m_board.GetGame(); }
     CCard* Card(int nImage) { return m_pDeck->m_pCards[nImage - 1]; }
-    COLORREF Pixel(int x, int y) { return m_pView->Surface().At(x, y); }
+    // The board pixel at (x, y) when its whole block is of one colour;
+    // otherwise a value no pixel has.
+    COLORREF Pixel(int x, int y) {
+        const CSurface& s = m_pView->Surface();
+        const COLORREF c = s.At(x * S(), y * S());
+        for (int j = 0; j < S(); ++j)
+            for (int i = 0; i < S(); ++i)
+                if (s.At(x * S() + i, y * S() + j) != c)
+                    return 0;
+        return c;
+    }
     bool IsGreen(int x, int y) { return Pixel(x, y) == BOARD_GREEN; }
 
     // Replaces the deal by these piles (image numbers, first card first); the
@@ -64,15 +82,20 @@ protected:
     }
     void Key(int key) { QTest::keyClick(m_pView->Widget(), Qt::Key(key)); }
 
-    // The card's picture covers its rectangle, apart from the rounded corners.
+    // The card's picture covers its rectangle, apart from the rounded
+    // corners, at the window's own resolution: every pixel of each block.
     bool ShowsCardAt(CCard* c, int x, int y) {
         const CCard* pic = c->m_bFaceUp ? c : m_pDeck->m_pBack;
-        if (!pic->m_hBitmap)
+        if (!pic->m_hBitmap || pic->m_hBitmap->Scale() != S())
             return false;
+        const CSurface& s = m_pView->Surface();
         for (int dy = 2; dy < 94; dy += 7)
             for (int dx = 2; dx < 69; dx += 5)
-                if (Pixel(x + dx, y + dy) != pic->m_hBitmap->At(dx, dy))
-                    return false;
+                for (int j = 0; j < S(); ++j)
+                    for (int i = 0; i < S(); ++i)
+                        if (s.At((x + dx) * S() + i, (y + dy) * S() + j) !=
+                            pic->m_hBitmap->At(dx * S() + i, dy * S() + j))
+                            return false;
         return true;
     }
 
@@ -81,11 +104,12 @@ protected:
     std::unique_ptr<CDeck>& m_pDeck = m_board.m_pDeck;
     CFrameWnd& m_frame = m_board.m_frame;
     std::unique_ptr<COrvaneView>& m_pView = m_board.m_pView;
+    int m_nScale = 1;
 };
 
 } // namespace
 
-TEST_F(BoardViewTest, DealtBoardSitsOnGreenWithEveryPileInPlace) {
+TEST_P(BoardViewTest, DealtBoardSitsOnGreenWithEveryPileInPlace) {
     ASSERT_NE(m_pDeck->m_hCardLib, nullptr) << "the card library is built next to the tests";
     EXPECT_EQ(m_pView->GetTotalSize().cy, 241);
     EXPECT_EQ(m_pView->GetTotalSize().cx, 0);
@@ -119,7 +143,25 @@ TEST_F(BoardViewTest, DealtBoardSitsOnGreenWithEveryPileInPlace) {
     EXPECT_TRUE(IsGreen(5 + 70, 125 + 95));
 }
 
-TEST_F(BoardViewTest, StatusLineAfterEveryPaint) {
+TEST_P(BoardViewTest, AnotherScaleRedrawsTheWholeBoardAtIt) {
+    // As when the window moves to a screen of another pixel density.
+    const int nOther = 3 - S();
+    m_pView->SetScale(nOther);
+    m_nScale = nOther;
+    m_pView->UpdateWindow();
+    const CSurface& s = m_pView->Surface();
+    EXPECT_EQ(s.Width(), m_pView->ClientWidth() * nOther);
+    EXPECT_EQ(s.Height(), m_pView->ClientHeight() * nOther);
+    EXPECT_EQ(m_pView->GetTotalSize().cy, 241);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(ShowsCardAt(Game()->m_tableau[i].LastCard(), TableauLeft(i), 125)) << i;
+    // The reserve's last card shows the back, loaded again at that scale too.
+    EXPECT_TRUE(ShowsCardAt(Game()->m_reserve.LastCard(), 542, 90));
+    for (int x = 0; x < m_pView->ClientWidth(); x += 2)
+        ASSERT_TRUE(IsGreen(x, 221)) << x;
+}
+
+TEST_P(BoardViewTest, StatusLineAfterEveryPaint) {
     // Piles as image numbers (Hearts 1..13, Spades 14..26, Diamonds 27..39,
     // Clubs 40..52), each pile King first where it matters.
     std::vector<int> suits[4];
@@ -151,7 +193,7 @@ TEST_F(BoardViewTest, StatusLineAfterEveryPaint) {
     }
 }
 
-TEST_F(BoardViewTest, LegalDropMovesTheRunAndTurnsTheExposedCard) {
+TEST_P(BoardViewTest, LegalDropMovesTheRunAndTurnsTheExposedCard) {
     // Pile 1: a face-down Two of spades under the Six of hearts; pile 0 ends
     // with the Seven of hearts.
     ClearBoard();
@@ -192,7 +234,7 @@ TEST_F(BoardViewTest, LegalDropMovesTheRunAndTurnsTheExposedCard) {
     EXPECT_TRUE(IsGreen(TableauLeft(1) + 35, 130));
 }
 
-TEST_F(BoardViewTest, RefusalsBeepOnceAndLeaveTheBoardAlone) {
+TEST_P(BoardViewTest, RefusalsBeepOnceAndLeaveTheBoardAlone) {
     ClearBoard();
     SetPile(Game()->m_tableau[0], {7});
     SetPile(Game()->m_tableau[1], {15, 5}, 1); // Five of hearts will not go on a Seven
@@ -241,7 +283,7 @@ TEST_F(BoardViewTest, RefusalsBeepOnceAndLeaveTheBoardAlone) {
     EXPECT_EQ(Game()->m_tableau[1].GetCount(), 2);
 }
 
-TEST_F(BoardViewTest, RunDraggedLeftOfTheWindowWrapsOutOfSight) {
+TEST_P(BoardViewTest, RunDraggedLeftOfTheWindowWrapsOutOfSight) {
     const QPoint last(TableauLeft(3) + 30, 125 + 40);
     Move(last);
     Press(last);
@@ -256,7 +298,7 @@ TEST_F(BoardViewTest, RunDraggedLeftOfTheWindowWrapsOutOfSight) {
     EXPECT_EQ(Game()->m_tableau[3].GetCount(), 7);
 }
 
-TEST_F(BoardViewTest, SixKeysScrollATallBoardAndNoOthers) {
+TEST_P(BoardViewTest, SixKeysScrollATallBoardAndNoOthers) {
     // One pile of all 13 spades plus 10 more cards: 23 cards, 561 pixels high.
     ClearBoard();
     CPile& p = Game()->m_tableau[0];
@@ -292,7 +334,7 @@ TEST_F(BoardViewTest, SixKeysScrollATallBoardAndNoOthers) {
     Release(QPoint(30, pLast->m_y - nMax + 50));
 }
 
-TEST_F(BoardViewTest, ScrollBarShowsWholeAfterAnySequenceOfResizes) {
+TEST_P(BoardViewTest, ScrollBarShowsWholeAfterAnySequenceOfResizes) {
     QWidget* pBar = m_pView->VerticalBar();
     QWidget* pBox = m_pView->Container();
     // Window heights, one resize each; the dealt board is 241 pixels high.
@@ -325,7 +367,7 @@ TEST_F(BoardViewTest, ScrollBarShowsWholeAfterAnySequenceOfResizes) {
     }
 }
 
-TEST_F(BoardViewTest, TinyWindowsPaintScrollAndTakeInput) {
+TEST_P(BoardViewTest, TinyWindowsPaintScrollAndTakeInput) {
     // The view's box at 0 and 1 pixel in each direction, and a frame too
     // narrow for the scroll bar beside any of the board.
     const QSize sizes[] = {{0, 0},   {0, 1},   {1, 0},   {1, 1},    {0, 300},
@@ -352,3 +394,8 @@ TEST_F(BoardViewTest, TinyWindowsPaintScrollAndTakeInput) {
     }
     EXPECT_TRUE(ShowsCardAt(Game()->m_tableau[0].LastCard(), TableauLeft(0), 125));
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, BoardViewTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "x" + std::to_string(i.param);
+                         });

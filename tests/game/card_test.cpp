@@ -255,3 +255,46 @@ TEST_F(CardTest, AGameWithoutPicturesPlays) {
     EXPECT_TRUE(game.PickUpAt(PointOn(game.m_tableau[3].LastCard()), &view));
     EXPECT_TRUE(game.DropAt(OverPile(3), &view));
 }
+
+namespace {
+
+class CardScaleTest : public CardTest, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+TEST_P(CardScaleTest, CornerBlocksKeepEveryPixelBeneath) {
+    const int s = GetParam();
+    m_deck.SetScale(s);
+    auto lower = Make(5), upper = Make(6);
+    ASSERT_EQ(upper->m_hBitmap->Scale(), s);
+    ASSERT_EQ(upper->m_hBitmap->Width(), CARD_WIDTH * s);
+    // Neighbouring pixels of the table differ, also inside one block.
+    CSurface table(250 * s, 250 * s, 0, s);
+    for (int y = 0; y < table.Height(); ++y)
+        for (int x = 0; x < table.Width(); ++x)
+            table.At(x, y) = Background(x, y);
+    CDC dc(&table);
+    lower->Draw(&dc, 10, 10, nullptr, TRUE);
+    const CSurface before = table;
+    upper->Draw(&dc, 10, 30, nullptr, TRUE);
+    int nWrong = 0;
+    for (int y = 0; y < table.Height(); ++y)
+        for (int x = 0; x < table.Width(); ++x) {
+            const int dx = x / s - 10, dy = y / s - 30;
+            const bool bOn = dx >= 0 && dx < CARD_WIDTH && dy >= 0 && dy < CARD_HEIGHT;
+            const COLORREF want = bOn && !IsCorner(dx, dy)
+                                      ? upper->m_hBitmap->At(x - 10 * s, y - 30 * s)
+                                      : before.At(x, y);
+            if (table.At(x, y) != want && ++nWrong <= 3)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+        }
+    EXPECT_EQ(nWrong, 0);
+    // The top corners show the lower card, the bottom ones the table.
+    EXPECT_EQ(table.At(10 * s, 30 * s), lower->m_hBitmap->At(0, 20 * s));
+    EXPECT_EQ(table.At(10 * s + 1, 125 * s + s - 1), Background(10 * s + 1, 125 * s + s - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CardScaleTest, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "x" + std::to_string(i.param);
+                         });

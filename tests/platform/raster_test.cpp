@@ -1,6 +1,7 @@
 // Surfaces and device contexts: block copy, pixels and fills against a per-pixel model.
 #include "platform/raster.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -197,4 +198,84 @@ TEST(Raster, ResizeKeepsTheCommonAreaDownToNothing) {
                     EXPECT_EQ(s.At(x, y),
                               x < from[0] && y < from[1] ? Background(x, y) : RGB(9, 9, 9));
         }
+}
+
+TEST(Raster, BatchDrawsWhatDrawingAtOnceDrawsWritingEachPixelOnce) {
+    struct Op {
+        RECT r;         // a fill of the rectangle, or a copy to its corner
+        bool bCopy;     // from the source at (0, 0)
+        bool bKeepFour; // the copy keeps the target at its four corners
+    };
+    struct Case {
+        const char* label;
+        int scale;
+        std::vector<RECT> clip;
+        CPoint org;
+        std::vector<Op> ops;
+    };
+    const std::vector<Op> cascade = {{{0, 0, 20, 16}, false, false},
+                                     {{2, 1, 9, 9}, true, true},
+                                     {{2, 3, 9, 11}, true, true},
+                                     {{2, 5, 9, 13}, true, true},
+                                     {{6, 4, 13, 12}, true, true}};
+    const Case cases[] = {
+        {"cascade over a fill", 1, {}, {}, cascade},
+        {"cascade at scale 2", 2, {}, {}, cascade},
+        {"cascade at scale 3, clipped", 3, {{0, 0, 7, 16}, {10, 2, 20, 6}}, {}, cascade},
+        {"origin moves it off the edge", 2, {{1, 1, 19, 15}}, {-3, 5}, cascade},
+        {"fills only", 2, {}, {}, {{{1, 1, 8, 8}, false, false}, {{4, 4, 12, 12}, false, false}}},
+        {"corners over nothing drawn", 1, {}, {}, {{{3, 3, 10, 11}, true, true}}},
+    };
+    const COLORREF fillColour = RGB(7, 7, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int s = c.scale;
+        CSurface src(10 * s, 10 * s, 0, s);
+        for (int y = 0; y < src.Height(); ++y)
+            for (int x = 0; x < src.Width(); ++x)
+                src.At(x, y) = Source(x, y);
+        CSurface start(20 * s, 16 * s, 0, s);
+        for (int y = 0; y < start.Height(); ++y)
+            for (int x = 0; x < start.Width(); ++x)
+                start.At(x, y) = Background(x, y);
+        CSurface atOnce = start, held = start;
+        CDrawBatch batch(&held);
+        CDC direct(&atOnce), batched(&held), mem;
+        batched.SetBatch(&batch);
+        mem.CreateCompatibleDC(nullptr);
+        mem.SelectObject(&src);
+        // The logical pixels some operation writes: visible and not kept.
+        std::vector<bool> written(20 * 16, false);
+        for (CDC* dc : {&direct, &batched}) {
+            dc->SetViewportOrg(c.org.x, c.org.y);
+            dc->SetClipRects(c.clip);
+            for (const Op& op : c.ops) {
+                const int w = op.r.right - op.r.left, h = op.r.bottom - op.r.top;
+                const CPoint keep[4] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
+                if (op.bCopy)
+                    dc->BitBltKeeping(op.r.left, op.r.top, w, h, &mem, 0, 0, keep,
+                                      op.bKeepFour ? 4 : 0);
+                else
+                    dc->FillSolidRect(&op.r, fillColour);
+                if (dc != &batched)
+                    continue;
+                for (int y = op.r.top; y < op.r.bottom; ++y)
+                    for (int x = op.r.left; x < op.r.right; ++x) {
+                        const int wx = x + c.org.x, wy = y + c.org.y;
+                        const bool bKept = op.bKeepFour &&
+                                           (x == op.r.left || x == op.r.right - 1) &&
+                                           (y == op.r.top || y == op.r.bottom - 1);
+                        if (wx >= 0 && wy >= 0 && wx < 20 && wy < 16 && !bKept &&
+                            InClip(c.clip, wx, wy))
+                            written[size_t(wy) * 20 + size_t(wx)] = true;
+                    }
+            }
+        }
+        const uint64_t nBefore = held.m_nPixelsWritten;
+        batched.Flush();
+        ExpectSurface(held, [&](int x, int y) { return atOnce.At(x, y); });
+        const uint64_t nWant = uint64_t(std::count(written.begin(), written.end(), true)) * s * s;
+        EXPECT_EQ(held.m_nPixelsWritten - nBefore, nWant);
+        mem.SelectObject(nullptr);
+    }
 }
