@@ -136,6 +136,21 @@ def match_strip(shot, pictures, x, y, scale=1):
     return best if best_err <= len(SAMPLES) * 6 else None
 
 
+def blocky(shot, x, y, scale):
+    """True when the card area at device point (x, y) is made only of uniform
+    scale x scale blocks: a 1x picture blown up rather than art drawn for the
+    screen's own pixels."""
+    for by in range(0, CARD_H):
+        for bx in range(0, CARD_W):
+            px, py = x + bx * scale, y + by * scale
+            first = shot.at(px, py)
+            for j in range(scale):
+                for i in range(scale):
+                    if shot.at(px + i, py + j) != first:
+                        return False
+    return True
+
+
 class Board:
     """What the screen shows: seven piles and the reserve, each a list of image
     numbers from first to last (backs as their own numbers)."""

@@ -1,6 +1,8 @@
 """A whole session as a player: start, read the deal, play legal moves found on
 the screen, F2 with the question answered, quit with Alt+F4, start again and
-find the statistics and the card back carried over."""
+find the statistics and the card back carried over. An optional fourth
+argument plays it all on a screen of that whole scale, where the board's
+pixels are blocks of device pixels."""
 
 import sys
 
@@ -14,8 +16,8 @@ def check(cond, what):
     print("ok:", what)
 
 
-def main(binary, library, artifacts):
-    desk = player.Desktop(artifacts)
+def main(binary, library, artifacts, scale="1"):
+    desk = player.Desktop(artifacts, scale=int(scale))
     try:
         # Arguments, Qt's own among them, change nothing.
         game = player.Game(desk, binary, library, args=["-style", "windows", "-platform", "minimal",
@@ -25,6 +27,12 @@ def main(binary, library, artifacts):
         print(board.text())
         for holds, what in board.deal_checks():
             check(holds, what)
+        if desk.scale > 1:
+            shot = eye.Image.load(desk.screenshot("deal-detail"))
+            s = desk.scale
+            check(not any(eye.blocky(shot, board.ox + (5 + 76 * i) * s,
+                                     board.oy + (5 + 20 * 6) * s, s) for i in range(3, 7)),
+                  "the open cards are drawn at the screen's own resolution")
 
         moves_made, game_over = 0, False
         for _ in range(60):
@@ -109,4 +117,4 @@ def main(binary, library, artifacts):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    main(*sys.argv[1:5])

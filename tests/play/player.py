@@ -24,13 +24,17 @@ class _XEvent(ctypes.Union):
 
 
 class Desktop:
-    """An X server, with a window manager unless wm is False, torn down at the end."""
+    """An X server, with a window manager unless wm is False, torn down at the
+    end. At scale s the screen is s times larger and Qt draws every program on
+    it at s device pixels to a logical one."""
 
-    def __init__(self, artifacts, wm=True):
+    def __init__(self, artifacts, wm=True, scale=1):
         self.artifacts = artifacts
+        self.scale = scale
         os.makedirs(artifacts, exist_ok=True)
         r, w = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
+        size = "%dx%dx24" % (1024 * scale, 768 * scale)
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", size,
                                       "-nolisten", "tcp"], pass_fds=(w,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
@@ -44,6 +48,10 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
+        for var in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"):
+            self.env.pop(var, None)
+        if scale != 1:
+            self.env["QT_SCREEN_SCALE_FACTORS"] = str(scale)
         self.wm = None
         if wm and shutil.which("openbox"):
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
@@ -160,7 +168,7 @@ class Desktop:
         for i in range(1, steps + 1):
             self.xdo("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
             time.sleep(0.02)
-        self.xdo("mousemove", x1 + 1, y1)
+        self.xdo("mousemove", x1 + self.scale, y1)
         time.sleep(0.05)
         self.xdo("mouseup", 1)
         time.sleep(0.1)
@@ -178,7 +186,7 @@ class Game:
         self.desktop, self.binary, self.library = desktop, binary, library
         self.extra_env = dict(env or {})
         self.home = home or tempfile.mkdtemp(prefix="orvane-play-")
-        self.pictures = eye.load_library(library)
+        self.pictures = eye.load_library(library, desktop.scale)
         self.args = list(args)
         self.proc = None
 
@@ -195,7 +203,8 @@ class Game:
         self.window_screenshot("window-start.png")
         # Tall enough that the longest pile a game can build stays in view.
         self.desktop.xdo("windowmove", "--sync", self.window, 0, 0)
-        self.desktop.xdo("windowsize", "--sync", self.window, 700, 720)
+        s = self.desktop.scale
+        self.desktop.xdo("windowsize", "--sync", self.window, 700 * s, 720 * s)
         # Only a window manager can be asked to activate a window.
         self.desktop.xdo("windowactivate" if self.desktop.wm else "windowfocus", "--sync",
                          self.window)
@@ -210,7 +219,7 @@ class Game:
 
     def board(self, label):
         path = self.desktop.settled_screenshot(label)
-        return eye.Board(eye.Image.load(path), self.pictures)
+        return eye.Board(eye.Image.load(path), self.pictures, scale=self.desktop.scale)
 
     def wait_exit(self, timeout=10):
         return self.proc.wait(timeout=timeout)
