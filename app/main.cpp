@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,25 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
+// Rounds every scale factor in a Qt scale variable to a whole one (halves
+// up, at least 1): "1.5" becomes "2", "DP-1=1.25;HDMI-1=1.75" becomes
+// "DP-1=1;HDMI-1=2". Qt takes these values as they are, and at a fractional
+// factor no whole number of screen pixels makes one board pixel.
+void RoundScaleVariable(const char* pszName) {
+    const QByteArray value = qgetenv(pszName);
+    if (value.isEmpty())
+        return;
+    QList<QByteArray> parts = value.split(';');
+    for (QByteArray& part : parts) {
+        const int eq = part.lastIndexOf('=');
+        bool bOk = false;
+        const double f = part.mid(eq + 1).trimmed().toDouble(&bOk);
+        if (bOk && f > 0)
+            part = part.left(eq + 1) + QByteArray::number(std::max(1, int(std::floor(f + 0.5))));
+    }
+    qputenv(pszName, parts.join(';'));
+}
+
 int g_signalPipe[2] = {-1, -1};
 
 void OnSignal(int) {
@@ -81,9 +102,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     qInstallMessageHandler(OnQtMessage);
-    // Whole scale factors only, so card pictures stay sharp on any screen.
+    // Whole scale factors only, the nearest one (halves up): a board pixel is
+    // then a whole block of screen pixels, cards stay sharp, and the menus and
+    // the cards keep the size they have to each other at 1x.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    RoundScaleVariable("QT_SCALE_FACTOR");
+    RoundScaleVariable("QT_SCREEN_SCALE_FACTORS");
     // The command line is ignored, options Qt itself would act on included.
     int nArgs = 1;
     char* args[] = {argc > 0 ? argv[0] : const_cast<char*>("orvane"), nullptr};
