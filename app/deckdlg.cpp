@@ -9,8 +9,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -23,11 +21,6 @@ struct CBackButtonDef {
 constexpr CBackButtonDef kBackButtons[12] = {
     {54, 55, 70}, {55, 55, 5},  {60, 100, 5},  {61, 145, 5},  {58, 190, 5},  {59, 235, 5},
     {56, 10, 5},  {57, 10, 70}, {62, 100, 70}, {63, 145, 70}, {64, 190, 70}, {65, 235, 70}};
-
-// The whole device scale a widget is shown at, as the board window takes it.
-int ScaleOf(const QWidget* pWidget) {
-    return std::max(1, int(std::ceil(pWidget->devicePixelRatio() - 0.01)));
-}
 
 } // namespace
 
@@ -51,7 +44,7 @@ CBackButton::CBackButton(CDeckDlg* pDlg, int nId)
 
 void CBackButton::paintEvent(QPaintEvent*) {
     // What lies under the card's corners is the dialog's own grey.
-    const int s = ScaleOf(this);
+    const int s = WholeScale(devicePixelRatio());
     CSurface surface(width() * s, height() * s, kDialogGrey, s);
     CDC dc(&surface);
     m_pDlg->OnDrawItem(m_nId, &dc);
@@ -131,7 +124,7 @@ void CDeckDlg::OnBackButton(int nButtonId) {
 
 void CDeckDlg::paintEvent(QPaintEvent*) {
     // The backs and the preview at the screen's own resolution.
-    const int s = ScaleOf(this);
+    const int s = WholeScale(devicePixelRatio());
     if (m_surface.Scale() != s) {
         m_surface = CSurface(width() * s, height() * s, kDialogGrey, s);
         for (CCard* pCard : m_pBackCards)

@@ -1,7 +1,23 @@
 // The document: one card set, one game at a time.
 #include "orvanedoc.h"
 
-COrvaneDoc::COrvaneDoc() : m_pGame(new CGame(&m_deck)) {}
+#include "platform/window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// The device scale the window will most likely open at, so the pictures are
+// decoded once at it; a window that opens elsewhere loads them again.
+int StartScale() {
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    return pScreen ? WholeScale(pScreen->devicePixelRatio()) : 1;
+}
+
+} // namespace
+
+COrvaneDoc::COrvaneDoc() : m_deck(StartScale()), m_pGame(new CGame(&m_deck)) {}
 
 COrvaneDoc::~COrvaneDoc() {
     delete m_pGame;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
-CDeck::CDeck() {
+CDeck::CDeck(int nScale) : m_nScale(nScale < 1 ? 1 : nScale) {
     m_hCardLib = LoadLibrary(kCardLibName);
     std::srand(unsigned(std::time(nullptr)));
     int nBack = int(GetProfileInt("Options", "Cardback", 54));

@@ -6,7 +6,8 @@
 
 class CDeck : public CObject {
 public:
-    CDeck();
+    // Pictures are loaded at that whole device scale (the screen's, when known).
+    explicit CDeck(int nScale = 1);
     ~CDeck() override;
     CDeck(const CDeck&) = delete;
     CDeck& operator=(const CDeck&) = delete;

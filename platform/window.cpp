@@ -75,8 +75,12 @@ CSurfaceWidget::CSurfaceWidget(CWnd* pWnd, QWidget* pParent) : QWidget(pParent),
     setMouseTracking(true);
 }
 
+int WholeScale(double dDevicePixelRatio) {
+    return std::max(1, int(std::ceil(dDevicePixelRatio - 0.01)));
+}
+
 int CSurfaceWidget::DeviceScale() const {
-    return std::max(1, int(std::ceil(devicePixelRatio() - 0.01)));
+    return WholeScale(devicePixelRatio());
 }
 
 void CSurfaceWidget::FollowDeviceScale() {

@@ -32,6 +32,10 @@ constexpr UINT VK_DOWN = 0x28;
 // keeps its size.
 QImage SurfaceImage(const CSurface& s);
 
+// The whole device scale drawing uses at a device pixel ratio: a fractional
+// ratio is rounded up, so nothing is drawn coarser than the screen shows.
+int WholeScale(double dDevicePixelRatio);
+
 // The simple alert sound. Counted, so tests can hear it.
 void MessageBeep(UINT uType);
 int BeepCount();
