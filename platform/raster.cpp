@@ -13,10 +13,6 @@ bool Overlaps(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool PointIn(const RECT& r, const CPoint& p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 RECT Scaled(const RECT& r, int s) {
     return RECT{r.left * s, r.top * s, r.right * s, r.bottom * s};
 }
@@ -110,7 +106,7 @@ CDrawBatch::CDrawBatch(CSurface* pTarget) : m_pTarget(pTarget) {
 void CDrawBatch::Begin(const CSurface* pSrc, COLORREF c, int dx, int dy) {
     if (m_ops.size() == kMaxOps)
         Flush();
-    m_ops.push_back(COp{pSrc, c, dx, dy, uint32_t(m_parts.size()), 0, RECT{}, 0, {}});
+    m_ops.push_back(COp{pSrc, c, dx, dy, uint32_t(m_parts.size()), 0, RECT{}});
 }
 
 void CDrawBatch::AddPart(const RECT& r) {
@@ -125,8 +121,16 @@ void CDrawBatch::AddPart(const RECT& r) {
 
 void CDrawBatch::Keep(const CPoint* pKeep, int nKeep) {
     COp& op = m_ops.back();
-    for (int i = 0; i < nKeep && op.nKeep < kMaxKeep; ++i)
-        op.keep[op.nKeep++] = pKeep[i];
+    if (op.nParts == 0 || nKeep <= 0)
+        return;
+    // The operation covers its parts less the kept points, so later ones
+    // subtract only what it really writes.
+    m_work.assign(m_parts.begin() + op.nFirst, m_parts.end());
+    for (int i = 0; i < nKeep; ++i)
+        SubtractFromWork(RECT{pKeep[i].x, pKeep[i].y, pKeep[i].x + 1, pKeep[i].y + 1});
+    m_parts.resize(op.nFirst);
+    m_parts.insert(m_parts.end(), m_work.begin(), m_work.end());
+    op.nParts = uint32_t(m_work.size());
 }
 
 void CDrawBatch::SubtractFromWork(const RECT& r) {
@@ -162,38 +166,20 @@ void CDrawBatch::Write(const COp& op, const RECT& r) {
 
 void CDrawBatch::Flush() {
     // Each operation writes what no later one covers: its parts, less every
-    // later operation's parts, except where that one keeps what lies beneath.
+    // later operation's parts (which already leave out its kept points).
     const size_t n = m_ops.size();
     for (size_t i = 0; i < n; ++i) {
         const COp& op = m_ops[i];
         m_work.assign(m_parts.begin() + op.nFirst, m_parts.begin() + op.nFirst + op.nParts);
-        for (int k = 0; k < op.nKeep; ++k)
-            SubtractFromWork(RECT{op.keep[k].x, op.keep[k].y, op.keep[k].x + 1, op.keep[k].y + 1});
         for (size_t j = i + 1; j < n && !m_work.empty(); ++j) {
             const COp& later = m_ops[j];
             if (!Overlaps(later.bounds, op.bounds))
                 continue;
-            // Kept points of the later one that lie on this one's work and
-            // under its parts stay with this one.
-            CPoint kept[kMaxKeep];
-            int nKept = 0;
-            for (int k = 0; k < later.nKeep; ++k) {
-                const CPoint& p = later.keep[k];
-                bool bUnder = false;
-                for (uint32_t q = 0; q < later.nParts && !bUnder; ++q)
-                    bUnder = PointIn(m_parts[later.nFirst + q], p);
-                if (!bUnder)
-                    continue;
-                for (const RECT& w : m_work)
-                    if (PointIn(w, p)) {
-                        kept[nKept++] = p;
-                        break;
-                    }
+            for (uint32_t q = 0; q < later.nParts; ++q) {
+                const RECT& r = m_parts[later.nFirst + q];
+                if (Overlaps(r, op.bounds))
+                    SubtractFromWork(r);
             }
-            for (uint32_t q = 0; q < later.nParts; ++q)
-                SubtractFromWork(m_parts[later.nFirst + q]);
-            for (int k = 0; k < nKept; ++k)
-                m_work.push_back(RECT{kept[k].x, kept[k].y, kept[k].x + 1, kept[k].y + 1});
         }
         for (const RECT& r : m_work)
             Write(op, r);

@@ -84,7 +84,8 @@ public:
     void Begin(const CSurface* pSrc, COLORREF c, int dx, int dy);
     // Adds a part of the current operation's area (window pixels).
     void AddPart(const RECT& r);
-    // Points of the current operation's area that show what lies beneath.
+    // Points of the current operation's area that show what lies beneath:
+    // they are taken out of its parts.
     void Keep(const CPoint* pKeep, int nKeep);
     // Writes everything held back onto the target and empties the batch.
     void Flush();
@@ -96,8 +97,6 @@ private:
         int dx, dy;
         uint32_t nFirst, nParts;
         RECT bounds;
-        int nKeep;
-        CPoint keep[kMaxKeep];
     };
     void Write(const COp& op, const RECT& r);
     // m_work minus r; m_work and r in window pixels.
