@@ -106,7 +106,7 @@ CDrawBatch::CDrawBatch(CSurface* pTarget) : m_pTarget(pTarget) {
 void CDrawBatch::Begin(const CSurface* pSrc, COLORREF c, int dx, int dy) {
     if (m_ops.size() == kMaxOps)
         Flush();
-    m_ops.push_back(COp{pSrc, c, dx, dy, uint32_t(m_parts.size()), 0, RECT{}});
+    m_ops.push_back(COp{pSrc, c, dx, dy, uint32_t(m_parts.size()), 0, RECT{}, 0, {}});
 }
 
 void CDrawBatch::AddPart(const RECT& r) {
@@ -121,16 +121,25 @@ void CDrawBatch::AddPart(const RECT& r) {
 
 void CDrawBatch::Keep(const CPoint* pKeep, int nKeep) {
     COp& op = m_ops.back();
-    if (op.nParts == 0 || nKeep <= 0)
-        return;
-    // The operation covers its parts less the kept points, so later ones
-    // subtract only what it really writes.
-    m_work.assign(m_parts.begin() + op.nFirst, m_parts.end());
-    for (int i = 0; i < nKeep; ++i)
-        SubtractFromWork(RECT{pKeep[i].x, pKeep[i].y, pKeep[i].x + 1, pKeep[i].y + 1});
-    m_parts.resize(op.nFirst);
-    m_parts.insert(m_parts.end(), m_work.begin(), m_work.end());
-    op.nParts = uint32_t(m_work.size());
+    for (int i = 0; i < nKeep && op.nKeep < kMaxKeep; ++i)
+        if (Covers(op, pKeep[i]))
+            op.keep[op.nKeep++] = pKeep[i];
+}
+
+bool CDrawBatch::Covers(const COp& op, const CPoint& p) const {
+    for (uint32_t q = 0; q < op.nParts; ++q) {
+        const RECT& r = m_parts[op.nFirst + q];
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+            return true;
+    }
+    return false;
+}
+
+bool CDrawBatch::Keeps(const COp& op, const CPoint& p) {
+    for (int k = 0; k < op.nKeep; ++k)
+        if (op.keep[k] == p)
+            return true;
+    return false;
 }
 
 void CDrawBatch::SubtractFromWork(const RECT& r) {
@@ -164,9 +173,51 @@ void CDrawBatch::Write(const COp& op, const RECT& r) {
     dst.MarkWritten(d.left, d.top, d.right, d.bottom);
 }
 
+void CDrawBatch::WriteKeeping(size_t i, const RECT& r) {
+    const COp& op = m_ops[i];
+    // The kept points in r, by row and then column.
+    CPoint kept[kMaxKeep];
+    int n = 0;
+    for (int k = 0; k < op.nKeep; ++k) {
+        const CPoint& p = op.keep[k];
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+            kept[n++] = p;
+    }
+    for (int k = 1; k < n; ++k) // a dozen points at most
+        for (int j = k; j > 0 && (kept[j].y < kept[j - 1].y ||
+                                  (kept[j].y == kept[j - 1].y && kept[j].x < kept[j - 1].x));
+             --j)
+            std::swap(kept[j], kept[j - 1]);
+    int y = r.top;
+    for (int k = 0; k < n;) {
+        const int row = kept[k].y;
+        if (y < row)
+            Write(op, RECT{r.left, y, r.right, row});
+        int x = r.left;
+        for (; k < n && kept[k].y == row; ++k) {
+            if (x < kept[k].x)
+                Write(op, RECT{x, row, kept[k].x, row + 1});
+            x = kept[k].x + 1;
+            // What shows there is the highest earlier operation that writes it.
+            for (size_t j = i; j-- > 0;) {
+                if (Covers(m_ops[j], kept[k]) && !Keeps(m_ops[j], kept[k])) {
+                    Write(m_ops[j], RECT{kept[k].x, row, kept[k].x + 1, row + 1});
+                    break;
+                }
+            }
+        }
+        if (x < r.right)
+            Write(op, RECT{x, row, r.right, row + 1});
+        y = row + 1;
+    }
+    if (y < r.bottom)
+        Write(op, RECT{r.left, y, r.right, r.bottom});
+}
+
 void CDrawBatch::Flush() {
-    // Each operation writes what no later one covers: its parts, less every
-    // later operation's parts (which already leave out its kept points).
+    // Each operation writes what no later one covers: its parts less every
+    // later operation's parts. At its kept points the highest earlier
+    // operation that writes there shows instead.
     const size_t n = m_ops.size();
     for (size_t i = 0; i < n; ++i) {
         const COp& op = m_ops[i];
@@ -175,14 +226,11 @@ void CDrawBatch::Flush() {
             const COp& later = m_ops[j];
             if (!Overlaps(later.bounds, op.bounds))
                 continue;
-            for (uint32_t q = 0; q < later.nParts; ++q) {
-                const RECT& r = m_parts[later.nFirst + q];
-                if (Overlaps(r, op.bounds))
-                    SubtractFromWork(r);
-            }
+            for (uint32_t q = 0; q < later.nParts; ++q)
+                SubtractFromWork(m_parts[later.nFirst + q]);
         }
         for (const RECT& r : m_work)
-            Write(op, r);
+            WriteKeeping(i, r);
     }
     m_ops.clear();
     m_parts.clear();

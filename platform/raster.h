@@ -84,8 +84,7 @@ public:
     void Begin(const CSurface* pSrc, COLORREF c, int dx, int dy);
     // Adds a part of the current operation's area (window pixels).
     void AddPart(const RECT& r);
-    // Points of the current operation's area that show what lies beneath:
-    // they are taken out of its parts.
+    // Points of the current operation's area that show what lies beneath.
     void Keep(const CPoint* pKeep, int nKeep);
     // Writes everything held back onto the target and empties the batch.
     void Flush();
@@ -97,8 +96,16 @@ private:
         int dx, dy;
         uint32_t nFirst, nParts;
         RECT bounds;
+        int nKeep;
+        CPoint keep[kMaxKeep];
     };
+    // Whether the operation's parts hold the point, and whether it writes it.
+    bool Covers(const COp& op, const CPoint& p) const;
+    static bool Keeps(const COp& op, const CPoint& p);
     void Write(const COp& op, const RECT& r);
+    // Writes r for the operation, except its kept points in r, which take
+    // the pixel of the highest earlier operation that writes there.
+    void WriteKeeping(size_t i, const RECT& r);
     // m_work minus r; m_work and r in window pixels.
     void SubtractFromWork(const RECT& r);
 
