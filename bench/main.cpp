@@ -165,11 +165,11 @@ struct CPixelFigures {
 constexpr int kScales = 2;
 CPixelFigures g_dragPixels[kScales + 1], g_fullPixels[kScales + 1];
 
-// Draws the board at a whole device scale from now on, as a window moved to
-// a screen of that pixel density does.
+// Shows the board on the offscreen screen of that device pixel ratio, so it
+// is drawn and presented at that scale as on such a monitor.
 void UseScale(int nScale) {
-    View()->SetScale(nScale);
-    View()->UpdateWindow();
+    if (!g_pBoard->ShowAtScale(nScale))
+        std::fprintf(stderr, "orvane_bench: no screen at %dx, presented scaled\n", nScale);
     ShowOnScreen();
 }
 
@@ -433,7 +433,7 @@ BENCHMARK(BM_deal)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // Offscreen, and with a throwaway profile: the player's own is never touched.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" ORVANE_SCREENS_CONFIG, 0);
     char tmpl[] = "/tmp/orvane-bench-XXXXXX";
     const char* pszHome = mkdtemp(tmpl);
     if (!pszHome) {

@@ -20,8 +20,8 @@ class BoardViewTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         m_nScale = GetParam();
-        m_pView->SetScale(S());
-        m_pView->UpdateWindow();
+        m_board.ShowAtScale(S());
+        ASSERT_EQ(m_pView->Scale(), S());
     }
 
     int S() const { return m_nScale; }
@@ -144,11 +144,12 @@ TEST_P(BoardViewTest, DealtBoardSitsOnGreenWithEveryPileInPlace) {
 }
 
 TEST_P(BoardViewTest, AnotherScaleRedrawsTheWholeBoardAtIt) {
-    // As when the window moves to a screen of another pixel density.
+    // The window moves to a screen of another pixel density.
     const int nOther = 3 - S();
-    m_pView->SetScale(nOther);
+    if (!m_board.ShowAtScale(nOther))
+        GTEST_SKIP() << "no offscreen screen at " << nOther << "x";
+    ASSERT_EQ(m_pView->Scale(), nOther);
     m_nScale = nOther;
-    m_pView->UpdateWindow();
     const CSurface& s = m_pView->Surface();
     EXPECT_EQ(s.Width(), m_pView->ClientWidth() * nOther);
     EXPECT_EQ(s.Height(), m_pView->ClientHeight() * nOther);

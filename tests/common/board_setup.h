@@ -7,12 +7,15 @@
 #include "platform/frame.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <cstdlib>
 #include <memory>
 
 // A frame with a status bar and the board view inside, 640 x 480 and shown,
 // over one card set and a game dealt with the given seed. The profile must be
-// a private one before this is built, and a QApplication must exist.
+// a private one before this is built, and a QApplication must exist. Run on
+// the offscreen platform with tests/common/offscreen-screens.json, there is
+// a screen at device pixel ratio 1 and one at 2.
 class CBoardSetUp : public CBoardDocument {
 public:
     explicit CBoardSetUp(unsigned nSeed) {
@@ -41,6 +44,25 @@ public:
     CBoardSetUp& operator=(const CBoardSetUp&) = delete;
 
     CGame* GetGame() override { return m_pGame.get(); }
+
+    // Moves the frame onto a screen of that device pixel ratio, as a player
+    // drags a window to another monitor, and paints what follows. With no
+    // such screen the view is told the scale directly, and the result is false.
+    bool ShowAtScale(int nScale) {
+        bool bMoved = false;
+        for (QScreen* pScreen : QGuiApplication::screens()) {
+            if (pScreen->devicePixelRatio() == nScale) {
+                m_frame.move(pScreen->geometry().topLeft() + QPoint(10, 10));
+                QApplication::processEvents();
+                bMoved = true;
+                break;
+            }
+        }
+        if (!bMoved)
+            m_pView->SetScale(nScale);
+        m_pView->UpdateWindow();
+        return bMoved;
+    }
 
     std::unique_ptr<CDeck> m_pDeck;
     std::unique_ptr<CGame> m_pGame;

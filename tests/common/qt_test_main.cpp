@@ -4,8 +4,10 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    // Always offscreen, listing the tests included: no display is needed or used.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Always offscreen, listing the tests included: no display is needed or
+    // used. Options to it (a layout of screens) are kept.
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
