@@ -88,8 +88,9 @@ void CSurfaceWidget::FollowDeviceScale() {
     if (nScale == m_nSeenScale)
         return;
     m_nSeenScale = nScale;
+    // Painted at once, so the blank surface of the new scale is never shown.
     m_pWnd->SetScale(nScale);
-    m_pWnd->Present();
+    m_pWnd->UpdateWindow();
 }
 
 bool CSurfaceWidget::event(QEvent* e) {
@@ -118,8 +119,8 @@ void CSurfaceWidget::paintEvent(QPaintEvent* e) {
 }
 
 void CSurfaceWidget::resizeEvent(QResizeEvent*) {
-    FollowDeviceScale();
     m_pWnd->Resized(width(), height());
+    FollowDeviceScale();
 }
 
 void CSurfaceWidget::mousePressEvent(QMouseEvent* e) {
