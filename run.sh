@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
 # One entry point for players and developers: installs what the build needs on
 # Debian 12, builds, and then starts the game, runs every test, or benchmarks.
+# The game alone needs far less than the tests, so `game` installs and builds
+# only that.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(
-    build-essential cmake pkg-config file
-    qt6-base-dev qt6-base-dev-tools zlib1g-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
+# What building and running the game needs.
+GAME_PACKAGES=(
+    build-essential cmake qt6-base-dev zlib1g-dev
     fonts-dejavu-core fonts-dejavu-extra
+)
+# What the tests and benchmarks need on top.
+TEST_PACKAGES=(
+    pkg-config file
+    libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
     xvfb xdotool x11-utils imagemagick openbox python3 weston qt6-wayland
     tesseract-ocr tesseract-ocr-eng
     desktop-file-utils appstream strace
     clang libclang-rt-14-dev clang-format
+    debhelper dpkg-dev fakeroot lintian
 )
 
 install_packages() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -35,18 +42,25 @@ build() {
 
 case "${1:-}" in
 game)
-    install_packages
-    build
+    install_packages "${GAME_PACKAGES[@]}"
+    build -DORVANE_TESTS=OFF
     exec "${BUILD_DIR:-build}/bin/orvane"
     ;;
 test)
-    install_packages
-    build
-    ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
+    install_packages "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    build -DORVANE_TESTS=ON
+    # The quick tests side by side, then the long ones (player, install,
+    # package, fuzz) on their own, so each reports its start and its time.
+    status=0
+    ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" -LE long || status=1
+    cp "${BUILD_DIR:-build}/Testing/Temporary/LastTest.log" "${BUILD_DIR:-build}/Testing/Temporary/LastTest-quick.log"
+    echo "== long tests =="
+    ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j2 -L long || status=1
+    exit $status
     ;;
 bench)
-    install_packages
-    build
+    install_packages "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    build -DORVANE_TESTS=ON
     "${BUILD_DIR:-build}/bin/orvane_bench"
     bash bench/startup.sh "${BUILD_DIR:-build}"
     ;;

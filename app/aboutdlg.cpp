@@ -28,7 +28,9 @@ CAboutDlg::CAboutDlg() : CDialog(nullptr, QStringLiteral("About Orvane"), 217, 9
     const QPixmap icon(QString::fromLatin1(kIconPath));
     if (!icon.isNull())
         pIcon->setPixmap(icon);
-    AddStatic(this, IDC_STATIC, QStringLiteral("Orvane Version 1.0"), 40, 10, 119, 8);
+    AddStatic(this, IDC_STATIC,
+              QStringLiteral("Orvane Version %1").arg(QLatin1String(ORVANE_VERSION_SHORT)), 40, 10,
+              119, 8);
     AddStatic(this, IDC_STATIC, Notice(), 40, 25, 170, 65);
     QPushButton* pOk = AddButton(this, IDOK, QStringLiteral("OK"), 176, 6, 32, 14, true);
     connect(pOk, &QPushButton::clicked, this, &CAboutDlg::accept);

@@ -1,5 +1,7 @@
 // Entry point: a desktop check, the application, the message loop, shut-down.
 #include "orvaneapp.h"
+#include "platform/runtimedir.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     qInstallMessageHandler(OnQtMessage);
+    // Qt warns on every start where the session has no runtime folder.
+    EnsureRuntimeDir();
     // Whole scale factors only, the nearest one (halves up): a board pixel is
     // then a whole block of screen pixels, cards stay sharp, and the menus and
     // the cards keep the size they have to each other at 1x.
@@ -117,7 +121,7 @@ int main(int argc, char** argv) {
     if (!g_firstWarning.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(g_firstWarning));
     QApplication::setApplicationName(QStringLiteral("orvane"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.2"));
+    QApplication::setApplicationVersion(QLatin1String(ORVANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("orvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     QIcon icon;

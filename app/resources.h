@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "version.h" // the version data, generated from the project's version
 
 #include <QString>
 #include <vector>
@@ -58,6 +59,3 @@ const std::vector<CAccelerator>& Accelerators();
 QString LoadString(UINT nId);
 // The status-bar prompt of a command: the string's text before any line break.
 QString CommandPrompt(UINT nId);
-
-// Version data.
-constexpr const char* ORVANE_VERSION = "1.0.0.2";

@@ -3,6 +3,7 @@
 #include "icons.h"
 #include "lettering.h"
 #include "platform/cardlib.h"
+#include "platform/runtimedir.h"
 #include "sheets.h"
 
 #include <QDir>
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
     }
     // Fonts need a GUI application, but nothing here needs a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A build as root or over ssh has no runtime folder, and Qt would warn.
+    EnsureRuntimeDir();
     QGuiApplication app(argc, argv);
     LoadTypefaces();
     return Run(opt) ? 0 : 1;

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a clean copy of the source, holds it to
+# lintian, and starts the packaged game from the package's own files.
+set -euo pipefail
+src=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A clean tree: what git knows of, with changes not yet committed, and no build.
+mkdir "$work/orvane"
+if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$src" ls-files -z --cached --others --exclude-standard |
+        (cd "$src" && xargs -0 tar -cf - --no-recursion) | tar -C "$work/orvane" -xf -
+else
+    tar -C "$src" -cf - --exclude='./build*' --exclude='./obj-*' --exclude=./.git . |
+        tar -C "$work/orvane" -xf -
+fi
+
+(cd "$work/orvane" && env -u XDG_RUNTIME_DIR DEB_BUILD_OPTIONS="parallel=$(nproc)" \
+    dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) ||
+    { tail -n 40 "$work/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
+deb="$work/orvane_${version}_amd64.deb"
+[ -f "$deb" ] || { ls "$work"; echo "no orvane_${version}_amd64.deb: the changelog's version is not the project's"; exit 1; }
+[ -f "$work/orvane-dbgsym_${version}_amd64.deb" ] || { echo "no debug symbols package"; exit 1; }
+echo "ok: built $(cd "$work" && ls ./*.deb | tr '\n' ' ')"
+
+# Any error or warning fails; the other tags are shown.
+lintian --pedantic --info --color never "$work"/orvane_"${version}"_amd64.changes 2>/dev/null |
+    tee "$work/lintian.txt"
+if grep -E '^[EW]: ' "$work/lintian.txt"; then
+    echo "lintian reports errors or warnings"
+    exit 1
+fi
+echo "ok: lintian reports no error and no warning"
+
+dpkg-deb -x "$deb" "$work/root"
+root="$work/root"
+file "$root/usr/games/orvane" | grep -q ', stripped' || { echo "the binary is not stripped"; exit 1; }
+grep -qxF 'Exec=/usr/games/orvane' "$root/usr/share/applications/orvane.desktop" ||
+    { echo "the launcher does not start /usr/games/orvane"; exit 1; }
+zcat "$root/usr/share/man/man6/orvane.6.gz" | grep -q "Orvane $version" ||
+    { echo "the manual page does not carry version $version"; exit 1; }
+grep -q "release version=\"$version\"" "$root/usr/share/metainfo/io.orvane.Orvane.metainfo.xml" ||
+    { echo "the metadata has no release $version"; exit 1; }
+echo "ok: /usr/games/orvane is stripped; launcher, manual page and metadata match it"
+
+# The packaged game starts with no runtime folder set, says nothing, and keeps its profile.
+env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/home" TMPDIR="$work" \
+    "$root/usr/games/orvane" 2>"$work/stderr" &
+pid=$!
+sleep 1.5
+kill -TERM "$pid"
+wait "$pid"
+if [ -s "$work/stderr" ]; then
+    cat "$work/stderr"
+    echo "the packaged game printed on stderr"
+    exit 1
+fi
+grep -q 'Cardback=54' "$work/home/orvane/orvane.ini"
+echo "ok: the packaged game starts silently and keeps its profile"
