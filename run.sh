@@ -19,7 +19,7 @@ TEST_PACKAGES=(
     tesseract-ocr tesseract-ocr-eng
     desktop-file-utils appstream strace
     clang libclang-rt-14-dev clang-format
-    debhelper dpkg-dev fakeroot lintian
+    debhelper dpkg-dev lintian
 )
 
 install_packages() {

@@ -26,7 +26,7 @@ deb="$work/orvane_${version}_amd64.deb"
 echo "ok: built $(cd "$work" && ls ./*.deb | tr '\n' ' ')"
 
 # Any error or warning fails; the other tags are shown.
-lintian --pedantic --info --color never "$work"/orvane_"${version}"_amd64.changes 2>/dev/null |
+lintian --pedantic --display-info --color never "$work"/orvane_"${version}"_amd64.changes 2>/dev/null |
     tee "$work/lintian.txt"
 if grep -E '^[EW]: ' "$work/lintian.txt"; then
     echo "lintian reports errors or warnings"
@@ -45,11 +45,22 @@ grep -q "release version=\"$version\"" "$root/usr/share/metainfo/io.orvane.Orvan
     { echo "the metadata has no release $version"; exit 1; }
 echo "ok: /usr/games/orvane is stripped; launcher, manual page and metadata match it"
 
-# The packaged game starts with no runtime folder set, says nothing, and keeps its profile.
-env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/home" TMPDIR="$work" \
-    "$root/usr/games/orvane" 2>"$work/stderr" &
+# The packaged game starts on a real X server with no runtime folder set,
+# says nothing, and keeps its profile.
+exec {fd}>"$work/display"
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+exec {fd}>&-
+display=":$(head -n1 "$work/display")"
+env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" \
+    XDG_CONFIG_HOME="$work/home" TMPDIR="$work" "$root/usr/games/orvane" 2>"$work/stderr" &
 pid=$!
-sleep 1.5
+sleep 2
 kill -TERM "$pid"
 wait "$pid"
 if [ -s "$work/stderr" ]; then
