@@ -36,14 +36,16 @@ echo "ok: lintian reports no error and no warning"
 
 dpkg-deb -x "$deb" "$work/root"
 root="$work/root"
-file "$root/usr/games/orvane" | grep -q ', stripped' || { echo "the binary is not stripped"; exit 1; }
+for bin in "$root"/usr/games/*; do
+    file "$bin" | grep -q ', stripped' || { echo "$(basename "$bin") is not stripped"; exit 1; }
+done
 grep -qxF 'Exec=/usr/games/orvane' "$root/usr/share/applications/orvane.desktop" ||
     { echo "the launcher does not start /usr/games/orvane"; exit 1; }
 zcat "$root/usr/share/man/man6/orvane.6.gz" | grep -q "Orvane $version" ||
     { echo "the manual page does not carry version $version"; exit 1; }
 grep -q "release version=\"$version\"" "$root/usr/share/metainfo/io.orvane.Orvane.metainfo.xml" ||
     { echo "the metadata has no release $version"; exit 1; }
-echo "ok: /usr/games/orvane is stripped; launcher, manual page and metadata match it"
+echo "ok: $(cd "$root/usr/games" && echo *) stripped; launcher, manual page and metadata match"
 
 # The packaged game starts on a real X server with no runtime folder set,
 # says nothing, and keeps its profile.
