@@ -1,7 +1,9 @@
 """Shared pieces of the reliability checks: running the real game offscreen
 in a private profile folder and ending it the way the desktop does."""
 
+import atexit
 import os
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -22,6 +24,20 @@ def _pipes(pid):
         return 0
 
 
+def _reachable_copy(binary):
+    """The game and its card library copied where any user can run them: a
+    build tree under a private folder (a clone in /root) is out of another
+    user's reach."""
+    folder = tempfile.mkdtemp(prefix="orvane-bin-")
+    os.chmod(folder, 0o755)
+    atexit.register(shutil.rmtree, folder, True)
+    source = os.path.dirname(os.path.abspath(binary))
+    for name in (os.path.basename(binary), "orvane-cards.dat"):
+        if os.path.exists(os.path.join(source, name)):
+            shutil.copy2(os.path.join(source, name), folder)
+    return os.path.join(folder, os.path.basename(binary))
+
+
 def start_game(binary, config_home, cwd=None, user=None):
     """Starts the game and returns once it handles termination signals (its
     signal pipe exists: the child gets no other pipe from us). Without a
@@ -33,6 +49,8 @@ def start_game(binary, config_home, cwd=None, user=None):
         env.pop("HOME", None)
     else:
         env["XDG_CONFIG_HOME"] = config_home
+    if user is not None:
+        binary = _reachable_copy(binary)
     err = tempfile.TemporaryFile()
     proc = subprocess.Popen([binary], env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=err, user=user)
