@@ -252,6 +252,10 @@ void CWnd::SetCapture() {
 }
 
 void CWnd::ReleaseCapture() {
+    // Once the capture goes, the window shows its own arrow again: a drag's
+    // "no" sign must not stay on an idle board.
+    if (g_pCapture)
+        g_pCapture->SetCursor(IDC_ARROW);
     g_pCapture = nullptr;
 }
 

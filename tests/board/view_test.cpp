@@ -271,6 +271,9 @@ TEST_P(BoardViewTest, RefusalsBeepOnceAndLeaveTheBoardAlone) {
     EXPECT_EQ(m_pView->CurrentCursor(), IDC_NO);
     Release(QPoint(TableauLeft(0) + 20, 100));
     EXPECT_EQ(BeepCount(), n + 1);
+    // The board is idle again: the arrow, not the "no" sign of the drag.
+    EXPECT_EQ(m_pView->CurrentCursor(), IDC_ARROW);
+    EXPECT_EQ(m_pView->Widget()->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(Game()->m_tableau[1].LastCard(), Card(5));
     EXPECT_FALSE(Card(5)->m_bSelected);
     QApplication::processEvents();
