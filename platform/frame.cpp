@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -49,21 +50,54 @@ void CFrameWnd::ShowIdlePrompt() {
     m_wndStatusBar.SetPaneText(0, m_strIdle);
 }
 
+namespace {
+
+// The menu bar held by the keyboard (Alt) is a menu in use: a highlighted
+// menu title has no prompt, and letting go (Escape, or a command) brings the
+// idle prompt back as a closing menu does.
+class CMenuBarWatch : public QObject {
+public:
+    explicit CMenuBarWatch(CFrameWnd* pFrame) : QObject(pFrame), m_pFrame(pFrame) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (QApplication::activePopupWidget())
+            return false;
+        if (e->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(e)->reason() == Qt::MenuBarFocusReason)
+            m_pFrame->m_wndStatusBar.SetPaneText(0, QString());
+        else if (e->type() == QEvent::FocusOut &&
+                 static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            m_pFrame->ShowIdlePrompt();
+        return false;
+    }
+
+private:
+    CFrameWnd* m_pFrame;
+};
+
+} // namespace
+
 void CFrameWnd::WatchMenu(QMenu* pMenu) {
     // At once, not later: a later idle prompt would land over the prompt of
     // the menu that Left or Right opens next.
     connect(pMenu, &QMenu::aboutToHide, this, [this] { ShowIdlePrompt(); });
+    // A menu that opens with nothing highlighted has no prompt to show.
+    connect(pMenu, &QMenu::aboutToShow, this, [this] { m_wndStatusBar.SetPaneText(0, QString()); });
+    if (!m_pMenuBarWatch) {
+        m_pMenuBarWatch = new CMenuBarWatch(this);
+        menuBar()->installEventFilter(m_pMenuBarWatch);
+    }
 }
 
 bool CFrameWnd::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
-        const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
-        // An item without a prompt shows an empty pane while a menu is open;
-        // once no menu is open any more, the idle prompt comes back.
-        if (tip.isEmpty() && !QApplication::activePopupWidget())
-            ShowIdlePrompt();
-        else
-            m_wndStatusBar.SetPaneText(0, tip);
+        // Only a menu in use speaks in the pane: an open menu (an item without
+        // a prompt leaves it empty) or the menu bar held by the keyboard. The
+        // pointer merely passing over the menu bar leaves the pane alone.
+        const QWidget* pBar = menuWidget();
+        if (QApplication::activePopupWidget() || (pBar && pBar->hasFocus()))
+            m_wndStatusBar.SetPaneText(0, static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
     return QMainWindow::event(e);

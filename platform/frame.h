@@ -49,5 +49,6 @@ protected:
 
 private:
     QString m_strIdle;
+    QObject* m_pMenuBarWatch = nullptr;
     bool m_bCloseAccepted = false;
 };

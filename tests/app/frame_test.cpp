@@ -126,6 +126,34 @@ TEST_F(FrameTest, MenuPromptsShowInThePaneAndTheIdlePromptAfterwards) {
     EXPECT_EQ(Pane().rfind("Game Complete : ", 0), 0u) << Pane();
 }
 
+TEST_F(FrameTest, PointerOverTheMenuBarLeavesTheStatusLine) {
+    QMenuBar* pBar = Frame()->menuBar();
+    COrvaneView* pView = Frame()->GetView();
+    pView->InvalidateRect(nullptr, FALSE);
+    pView->UpdateWindow();
+    const std::string status = Pane();
+    ASSERT_EQ(status.rfind("Game Complete : ", 0), 0u) << status;
+    // Passing over each menu title, then back to the board: no menu is in use.
+    auto MoveOverBar = [&](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), pBar->mapToGlobal(QPointF(p)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pBar, &e);
+        QApplication::processEvents();
+    };
+    for (QAction* pTitle : pBar->actions()) {
+        MoveOverBar(pBar->actionGeometry(pTitle).center());
+        EXPECT_EQ(Pane(), status) << pTitle->text().toStdString();
+    }
+    MoveOverBar(QPoint(pBar->width() - 2, 2));
+    EXPECT_EQ(Pane(), status);
+    // A menu that opens with nothing highlighted shows no prompt.
+    QMenu* pGame = pBar->actions().first()->menu();
+    pGame->popup(pBar->mapToGlobal(pBar->actionGeometry(pBar->actions().first()).bottomLeft()));
+    EXPECT_EQ(Pane(), "");
+    pGame->hide();
+    EXPECT_EQ(Pane(), "For Help, press F1");
+}
+
 TEST_F(FrameTest, NewGameAsksOnlyWhileTheGameIsUnfinished) {
     CGame* pFirst = Doc()->GetGame();
     ASSERT_FALSE(pFirst->IsOver());
