@@ -5,6 +5,7 @@
 #include "messagebox.h"
 #include "platform/window.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -41,6 +42,30 @@ int BackOfButton(int nButtonId) {
 
 CBackButton::CBackButton(CDeckDlg* pDlg, int nId)
     : QAbstractButton(pDlg), m_pDlg(pDlg), m_nId(nId) {}
+
+void CBackButton::keyPressEvent(QKeyEvent* e) {
+    int nStep;
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        nStep = 11;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        nStep = 1;
+        break;
+    default:
+        QAbstractButton::keyPressEvent(e);
+        return;
+    }
+    // The twelve backs are one group: the arrows go round it in template
+    // order and never leave it; Tab goes on to OK.
+    int i = 0;
+    while (kBackButtons[i].nId != m_nId)
+        ++i;
+    if (QWidget* pNext = GetDlgItem(m_pDlg, kBackButtons[(i + nStep) % 12].nId))
+        pNext->setFocus(Qt::OtherFocusReason);
+}
 
 void CBackButton::paintEvent(QPaintEvent*) {
     // What lies under the card's corners is the dialog's own grey.

@@ -32,6 +32,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // The arrows move to the next or the previous back, Space chooses it.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     CDeckDlg* m_pDlg;

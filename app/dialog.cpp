@@ -6,6 +6,9 @@
 #include "orvaneapp.h"
 #include "orvframe.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPalette>
 
 void ApplyDialogColours(QWidget* pDialog) {
@@ -56,4 +59,21 @@ void CDialog::showEvent(QShowEvent* e) {
         UpdateData(false);
     }
     QDialog::showEvent(e);
+}
+
+void CDialog::keyPressEvent(QKeyEvent* e) {
+    // Only a control that takes no text passes a letter on to here.
+    if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        !e->text().isEmpty()) {
+        const QKeySequence withAlt(
+            QKeyCombination(Qt::ALT, Qt::Key(e->text().at(0).toUpper().unicode())));
+        for (QAbstractButton* pButton : findChildren<QAbstractButton*>()) {
+            if (pButton->isVisible() && pButton->isEnabled() &&
+                QKeySequence::mnemonic(pButton->text()) == withAlt) {
+                pButton->click();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(e);
 }

@@ -26,6 +26,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // A letter alone presses the button it underlines, as Alt and the letter do.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     bool m_bInitialised = false;

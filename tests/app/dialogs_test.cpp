@@ -220,6 +220,43 @@ TEST_F(DialogTest, DeckClickPreviewsAndChoosesTheButtonsBack) {
     }
 }
 
+TEST_F(DialogTest, DeckBacksAreChosenFromTheKeyboard) {
+    // From the first back, which holds the focus on opening: arrows go round
+    // the twelve in template order, Space chooses, a letter alone presses the
+    // button it underlines.
+    struct {
+        std::vector<Qt::Key> keys;
+        Qt::Key close;
+        int nResult;
+        int nBack; // the card set's back afterwards
+    } const cases[] = {
+        {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, Qt::Key_O, IDOK, 57},
+        {{Qt::Key_Down, Qt::Key_Space}, Qt::Key_O, IDOK, 55},
+        {{Qt::Key_Left, Qt::Key_Space}, Qt::Key_O, IDOK, 65},
+        {{Qt::Key_Up, Qt::Key_Up, Qt::Key_Space}, Qt::Key_C, IDCANCEL, 65},
+        {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Space}, Qt::Key_O, IDOK, 55},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case ending with back " << c.nBack);
+        CDeckDlg dlg(m_pDeck.get());
+        dlg.m_nSelectedBack = m_pDeck->m_pBack->m_nRank;
+        int nResult = 0;
+        WithModal(
+            [&](QDialog* pShown) {
+                GetDlgItem(pShown, IDC_BACK_FIRST)->setFocus();
+                for (Qt::Key k : c.keys)
+                    QTest::keyClick(pShown->focusWidget(), k);
+                QTest::keyClick(pShown->focusWidget(), c.close);
+                EXPECT_FALSE(pShown->isVisible());
+            },
+            [&] { nResult = dlg.DoModal(); });
+        EXPECT_EQ(nResult, c.nResult);
+        if (nResult == IDOK)
+            m_pDeck->SetBack(int(dlg.m_nSelectedBack));
+        EXPECT_EQ(m_pDeck->m_pBack->m_nRank, c.nBack);
+    }
+}
+
 TEST_F(DialogTest, DeckButtonShowsTheBackItChooses) {
     CDeckDlg dlg(m_pDeck.get());
     dlg.show();
