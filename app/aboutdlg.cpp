@@ -22,7 +22,7 @@ QString Notice() {
 }
 } // namespace
 
-CAboutDlg::CAboutDlg() : CDialog(nullptr, QStringLiteral("About Orvane"), 217, 97, true) {
+CAboutDlg::CAboutDlg() : CDialog(nullptr, QStringLiteral("About Orvane"), 217, 97, true, 34, 22) {
     QLabel* pIcon = AddStatic(this, IDC_STATIC, QString(), 5, 5, 18, 20);
     // Without the picture the box simply shows no icon.
     const QPixmap icon(QString::fromLatin1(kIconPath));

@@ -9,7 +9,10 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QPalette>
+#include <QScreen>
+#include <algorithm>
 
 void ApplyDialogColours(QWidget* pDialog) {
     QPalette pal = pDialog->palette();
@@ -29,8 +32,9 @@ QWidget* OwnerOf(QWidget* pParent) {
 }
 } // namespace
 
-CDialog::CDialog(QWidget* pParent, const QString& caption, int cxDu, int cyDu, bool bSysMenu)
-    : QDialog(OwnerOf(pParent)) {
+CDialog::CDialog(QWidget* pParent, const QString& caption, int cxDu, int cyDu, bool bSysMenu,
+                 int xDu, int yDu)
+    : QDialog(OwnerOf(pParent)), m_ptTemplate(DluToPixelsX(xDu), DluToPixelsY(yDu)) {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (bSysMenu)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -42,7 +46,24 @@ CDialog::CDialog(QWidget* pParent, const QString& caption, int cxDu, int cyDu, b
 }
 
 int CDialog::DoModal() {
+    MoveToTemplatePlace();
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CDialog::MoveToTemplatePlace() {
+    QWidget* pOwner = parentWidget();
+    if (!pOwner || !pOwner->isVisible())
+        return; // no owner on screen: the window system places it
+    auto* pMain = qobject_cast<QMainWindow*>(pOwner);
+    const QWidget* pClient = pMain && pMain->centralWidget() ? pMain->centralWidget() : pOwner;
+    QPoint pt = pClient->mapToGlobal(QPoint(0, 0)) + m_ptTemplate;
+    // Kept whole on the owner's screen.
+    if (const QScreen* pScreen = pOwner->screen()) {
+        const QRect area = pScreen->availableGeometry();
+        pt.setX(std::max(area.left(), std::min(pt.x(), area.right() + 1 - width())));
+        pt.setY(std::max(area.top(), std::min(pt.y(), area.bottom() + 1 - height())));
+    }
+    move(pt);
 }
 
 void CDialog::DoDataExchange(bool) {}

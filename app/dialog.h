@@ -12,8 +12,11 @@ void ApplyDialogColours(QWidget* pDialog);
 class CDialog : public QDialog {
     Q_OBJECT
 public:
-    // With no parent the main window owns the dialog, when there is one.
-    CDialog(QWidget* pParent, const QString& caption, int cxDu, int cyDu, bool bSysMenu);
+    // With no parent the main window owns the dialog, when there is one. The
+    // template places the dialog at (xDu, yDu) from the top-left corner of
+    // the owner's client area, below its menu bar.
+    CDialog(QWidget* pParent, const QString& caption, int cxDu, int cyDu, bool bSysMenu,
+            int xDu = 0, int yDu = 0);
 
     // Runs the dialog; IDOK or IDCANCEL.
     int DoModal();
@@ -30,5 +33,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Where the template puts the dialog, on the screen that shows the owner.
+    void MoveToTemplatePlace();
+
+    QPoint m_ptTemplate;
     bool m_bInitialised = false;
 };

@@ -192,6 +192,26 @@ TEST_F(DialogAppTest, DeckCancelKeepsTheBackButRepaintsTheBoard) {
               QRect(0, 0, pView->ClientWidth(), pView->ClientHeight()));
 }
 
+TEST_F(DialogAppTest, EachDialogOpensWhereItsTemplatePlacesIt) {
+    // Template positions in units from the top-left corner of the main
+    // window's client area, the board's corner.
+    struct {
+        const char* what;
+        std::function<void()> open;
+        int xDu, yDu;
+    } const rows[] = {
+        {"statistics", [&] { Frame()->OnGameStatistics(); }, 0, 0},
+        {"deck", [&] { Frame()->OnOptionsDeck(); }, 0, 0},
+        {"about", [&] { theApp.OnAppAbout(); }, 34, 22},
+    };
+    const QPoint client = Frame()->GetView()->Container()->mapToGlobal(QPoint(0, 0));
+    for (const auto& r : rows) {
+        QPoint at;
+        WithModal([&](QDialog* pDlg) { at = pDlg->pos(); }, r.open);
+        EXPECT_EQ(at, client + QPoint(DluToPixelsX(r.xDu), DluToPixelsY(r.yDu))) << r.what;
+    }
+}
+
 TEST_F(DialogTest, DeckClickPreviewsAndChoosesTheButtonsBack) {
     struct {
         std::vector<int> clicks;
