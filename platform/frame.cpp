@@ -57,10 +57,25 @@ namespace {
 // idle prompt back as a closing menu does.
 class CMenuBarWatch : public QObject {
 public:
-    explicit CMenuBarWatch(CFrameWnd* pFrame) : QObject(pFrame), m_pFrame(pFrame) {}
+    CMenuBarWatch(CFrameWnd* pFrame, QWidget* pBar) : QObject(pFrame), m_pFrame(pFrame) {
+        // The widget the keyboard comes from when Alt takes it to the menu bar.
+        connect(qApp, &QApplication::focusChanged, this,
+                [this, pBar](QWidget* pOld, QWidget* pNow) {
+                    if (pNow == pBar && pOld && pOld != pBar && pOld->window() == m_pFrame)
+                        m_pHome = pOld;
+                });
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* pWatched, QEvent* e) override {
+        auto* pBar = static_cast<QWidget*>(pWatched);
+        if (e->type() == QEvent::Shortcut && pBar->hasFocus() && m_pHome) {
+            // Alt and a letter while Alt already holds the menu bar: the
+            // keyboard goes home first, or the menu bar would keep it once
+            // the menu closes and the board's keys would stop working.
+            m_pHome->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
         if (QApplication::activePopupWidget())
             return false;
         if (e->type() == QEvent::FocusIn &&
@@ -74,6 +89,7 @@ protected:
 
 private:
     CFrameWnd* m_pFrame;
+    QPointer<QWidget> m_pHome;
 };
 
 } // namespace
@@ -85,7 +101,7 @@ void CFrameWnd::WatchMenu(QMenu* pMenu) {
     // A menu that opens with nothing highlighted has no prompt to show.
     connect(pMenu, &QMenu::aboutToShow, this, [this] { m_wndStatusBar.SetPaneText(0, QString()); });
     if (!m_pMenuBarWatch) {
-        m_pMenuBarWatch = new CMenuBarWatch(this);
+        m_pMenuBarWatch = new CMenuBarWatch(this, menuBar());
         menuBar()->installEventFilter(m_pMenuBarWatch);
     }
 }

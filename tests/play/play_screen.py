@@ -1,5 +1,6 @@
 """What a player meets on screen: the scroll bar after resizes, the prompts in
-the status pane while moving between menus by keyboard, the status line once a
+the status pane while moving between menus by keyboard or passing over them,
+the board's keys after the menu bar had them, the status line once a
 menu or dialog is gone, a held card that a dialog or menu takes the release
 from, and a close request while the abandon question is open, with and
 without a window manager."""
@@ -119,7 +120,15 @@ def scroll_bar(desk, game):
 
 
 def prompts_and_status(desk, game):
-    status = Screen(desk, game, "status").pane()
+    start = Screen(desk, game, "status")
+    status = start.pane()
+    # The pointer passing over the menu titles opens nothing and changes nothing.
+    for dx in (25, 80, 135, 300):
+        desk.xdo("mousemove", start.x + dx, start.y + 9)
+        time.sleep(0.2)
+    check(Screen(desk, game, "over-menu-bar").pane() == status,
+          "the pointer over the menu bar leaves the status line")
+    desk.xdo("mousemove", start.x + 300, start.y + 400)
     desk.key("alt+h")
     index = Screen(desk, game, "help-index").pane()
     check(index != status, "Alt+H: the pane shows Index's prompt")
@@ -141,6 +150,13 @@ def prompts_and_status(desk, game):
     desk.key("Escape")
     check(Screen(desk, game, "options-closed").pane() == status,
           "Escape from Options: the status line is back")
+    desk.key("Escape")  # the menu bar lets go of the keyboard
+    desk.key("alt")
+    check(Screen(desk, game, "alt").pane_empty(), "Alt alone: the pane is empty")
+    desk.key("Escape")
+    idle = Screen(desk, game, "alt-escape")
+    check(idle.pane() not in (status, index) and not idle.pane_empty(),
+          "Escape from the menu bar: the idle prompt")
     dialogs = [("Statistics", ["alt+g", "s"], "Game Statistics", "Escape"),
                ("About", ["alt+h", "a"], "About Orvane", "Return"),
                ("Deck", ["alt+o", "d"], "Select A Deck", "Escape"),
@@ -151,6 +167,18 @@ def prompts_and_status(desk, game):
         check(desk.gone(title), "%s closes" % what)
         check(Screen(desk, game, "closed-" + title.replace(" ", "-")).pane() == status,
               "after %s the status line is back" % what)
+
+
+def keyboard_back_from_the_menu_bar(desk, game):
+    # Alt, then Alt+G, then Escape twice: the board has the keys again.
+    resize(desk, game, 640, 210)
+    desk.key("Home")
+    top = Screen(desk, game, "keys-top").view()
+    desk.key("alt", "alt+g", "Escape", "Escape", "End")
+    check(Screen(desk, game, "keys-end").view() != top,
+          "after Alt, Alt+G and Escape twice, End scrolls the board")
+    desk.key("Home")
+    resize(desk, game, 700, 720)
 
 
 def held_card(desk, game):
@@ -220,6 +248,7 @@ def main(binary, library, artifacts):
         game = player.Game(desk, binary, library)
         game.start()
         prompts_and_status(desk, game)
+        keyboard_back_from_the_menu_bar(desk, game)
         held_card(desk, game)
         scroll_bar(desk, game)
         close_during_question(desk, game)
