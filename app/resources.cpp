@@ -32,6 +32,36 @@ const std::vector<CAccelerator>& Accelerators() {
     return keys;
 }
 
+const CVersionInfo& VersionInfo() {
+    static const CVersionInfo info = {
+        {ORVANE_VERSION_PARTS[0], ORVANE_VERSION_PARTS[1], ORVANE_VERSION_PARTS[2],
+         ORVANE_VERSION_PARTS[3]},
+        {ORVANE_VERSION_PARTS[0], ORVANE_VERSION_PARTS[1], ORVANE_VERSION_PARTS[2],
+         ORVANE_VERSION_PARTS[3]},
+        0x3F, // every flag is meaningful
+        0,    // a release build
+        4,    // the 32-bit desktop the block was first written for
+        1,    // an application
+        0,
+        0,
+        "040904b0",
+        {
+            {"Comments", "Yet another patience game!"},
+            {"CompanyName", "The Orvane developers"},
+            {"FileDescription", "ORVANE"},
+            {"FileVersion", ORVANE_VERSION_COMMAS},
+            {"InternalName", "ORVANE"},
+            {"LegalCopyright", "Copyright (C) 2026 The Orvane developers"},
+            {"OriginalFilename", "ORVANE.EXE"},
+            {"ProductName", "ORVANE Application"},
+            {"ProductVersion", ORVANE_VERSION_COMMAS},
+        },
+        0x0409,
+        1200,
+    };
+    return info;
+}
+
 QString LoadString(UINT nId) {
     static const std::map<UINT, const char*> strings = {
         {128, "Orvane"},

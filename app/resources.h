@@ -5,6 +5,7 @@
 #include "version.h" // the version data, generated from the project's version
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 constexpr UINT ID_HELP_HOWTOPLAY = 32771;
@@ -54,6 +55,18 @@ struct CAccelerator {
 
 // Accelerator table 128: the only keys bound to commands.
 const std::vector<CAccelerator>& Accelerators();
+
+// The version block: the fixed part, then the English (United States)
+// string block "040904b0", its entries in order.
+struct CVersionInfo {
+    unsigned fileVersion[4];
+    unsigned productVersion[4];
+    DWORD dwFlagsMask, dwFlags, dwOS, dwType, dwSubtype, dwDate;
+    const char* pszStringBlock;
+    std::vector<std::pair<const char*, const char*>> strings;
+    WORD wLanguage, wCodePage;
+};
+const CVersionInfo& VersionInfo();
 
 // A string of the string table, or an empty string when there is none.
 QString LoadString(UINT nId);

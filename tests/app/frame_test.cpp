@@ -89,6 +89,29 @@ TEST_F(FrameTest, OnlyF1ShiftF1AndF2AreBound) {
             EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
 }
 
+TEST(VersionBlock, HoldsTheReleaseAndItsStringsInOrder) {
+    const CVersionInfo& v = VersionInfo();
+    const unsigned want[4] = {1, 0, 0, 2};
+    EXPECT_TRUE(std::equal(want, want + 4, v.fileVersion));
+    EXPECT_TRUE(std::equal(want, want + 4, v.productVersion));
+    EXPECT_EQ(v.dwFlagsMask, 0x3Fu);
+    EXPECT_EQ(v.dwFlags, 0u);
+    EXPECT_EQ(v.dwOS, 4u);
+    EXPECT_EQ(v.dwType, 1u);
+    EXPECT_STREQ(v.pszStringBlock, "040904b0");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : v.strings)
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "Comments", "CompanyName", "FileDescription", "FileVersion", "InternalName",
+                        "LegalCopyright", "OriginalFilename", "ProductName", "ProductVersion"}));
+    EXPECT_STREQ(v.strings[0].second, "Yet another patience game!");
+    EXPECT_STREQ(v.strings[3].second, "1, 0, 0, 2");
+    EXPECT_STREQ(v.strings[7].second, "ORVANE Application");
+    EXPECT_EQ(v.wLanguage, 0x0409);
+    EXPECT_EQ(v.wCodePage, 1200);
+}
+
 TEST_F(FrameTest, MenuPromptsShowInThePaneAndTheIdlePromptAfterwards) {
     struct {
         UINT nId;
