@@ -14,7 +14,7 @@ GAME_PACKAGES=(
 # What the tests and benchmarks need on top.
 TEST_PACKAGES=(
     pkg-config file
-    libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
     xvfb xdotool x11-utils imagemagick openbox python3 weston qt6-wayland
     tesseract-ocr tesseract-ocr-eng
     desktop-file-utils appstream strace
@@ -61,8 +61,7 @@ test)
 bench)
     install_packages "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build -DORVANE_TESTS=ON
-    "${BUILD_DIR:-build}/bin/orvane_bench"
-    bash bench/startup.sh "${BUILD_DIR:-build}"
+    bash bench/all.sh "${BUILD_DIR:-build}/bin"
     ;;
 *)
     echo "usage: $0 game | test | bench" >&2

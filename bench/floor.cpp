@@ -1,10 +1,51 @@
-// The start-up floor: the least a Qt main window like ours costs to show.
+// The benchmarks' floor: the least a Qt main window like ours costs to show and to drag a run in.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPalette>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStatusBar>
 #include <QWidget>
+
+namespace {
+
+// A green board with one white 71 x 216 block where the game shows its fourth
+// pile, seven cards deep; the block follows the pointer while the left button
+// holds it. Every paint fills all of its area, as the game's board does.
+class CBlockBoard : public QWidget {
+public:
+    CBlockBoard() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        for (const QRect& r : e->region())
+            p.fillRect(r, QColor(0, 128, 0));
+        p.fillRect(m_block, Qt::white);
+        p.setPen(Qt::black);
+        p.drawRect(m_block.adjusted(0, 0, -1, -1));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        m_bHeld = e->button() == Qt::LeftButton && m_block.contains(e->position().toPoint());
+        m_grab = e->position().toPoint() - m_block.topLeft();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!m_bHeld)
+            return;
+        update(m_block);
+        m_block.moveTopLeft(e->position().toPoint() - m_grab);
+        update(m_block);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { m_bHeld = false; }
+
+private:
+    QRect m_block{233, 5, 71, 216};
+    QPoint m_grab;
+    bool m_bHeld = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -19,12 +60,7 @@ int main(int argc, char** argv) {
         pMenu->addAction(QStringLiteral("E&xit"));
     }
     win.statusBar()->showMessage(QStringLiteral("Ready"));
-    auto* pCentral = new QWidget;
-    QPalette pal = pCentral->palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 0));
-    pCentral->setPalette(pal);
-    pCentral->setAutoFillBackground(true);
-    win.setCentralWidget(pCentral);
+    win.setCentralWidget(new CBlockBoard);
     win.resize(640, 480);
     win.show();
     return app.exec();

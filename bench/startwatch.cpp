@@ -1,25 +1,24 @@
 // Starts a program and watches the X server until its window is drawn.
 //
-// Usage: orvane_startwatch PROGRAM [ARGS...]
+// Usage: orvane_startwatch [--fill] PROGRAM [ARGS...]
 // Prints "MS KB CPU_MS": milliseconds from the start until the window first
 // showed the picture it then kept for 100 ms (and that is not one colour),
 // the peak resident size (VmHWM) and the user+system CPU time, both read
 // just before the program is ended with SIGTERM (SIGKILL if it lingers).
+// With --fill, once the window is drawn it is resized to cover the whole
+// screen, and memory and CPU time are read when it is drawn again at that size.
+#include "watch.h"
+
 #include <xcb/xcb.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -57,11 +56,16 @@ xcb_window_t FindWindow(xcb_connection_t* c, xcb_window_t root, xcb_atom_t pidAt
     return found;
 }
 
-// A hash of the window's picture; false when it cannot be read or is one colour.
-bool Shot(xcb_connection_t* c, xcb_window_t w, uint64_t* pHash) {
+// A hash of the window's picture; false when it cannot be read, is one
+// colour or is smaller than cx x cy.
+bool Shot(xcb_connection_t* c, xcb_window_t w, int cx, int cy, uint64_t* pHash) {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
     if (!g)
         return false;
+    if (g->width < cx || g->height < cy) {
+        std::free(g);
+        return false;
+    }
     xcb_get_image_reply_t* img = xcb_get_image_reply(
         c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, g->width, g->height, ~0u), nullptr);
     std::free(g);
@@ -81,39 +85,50 @@ bool Shot(xcb_connection_t* c, xcb_window_t w, uint64_t* pHash) {
     return n > 0 && !bOneColour;
 }
 
-long ReadHwm(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-long ReadCpuMs(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const size_t close = s.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream rest(s.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    // After the name: state is field 3, utime 14 and stime 15.
-    for (int k = 3; k <= 15 && rest >> field; ++k) {
-        if (k == 14)
-            utime = std::atol(field.c_str());
-        if (k == 15)
-            stime = std::atol(field.c_str());
+// Watches window w (found by the program's pid while it is 0) until its
+// picture, not one colour and at least cx x cy when those are given, stays the
+// same for 100 ms. Returns when that picture first showed, or nothing if the
+// program ended or the deadline passed first.
+bool WaitDrawn(xcb_connection_t* c, xcb_window_t root, xcb_atom_t pidAtom, pid_t pid,
+               xcb_window_t* pW, int cx, int cy, Clock::time_point deadline,
+               Clock::time_point* pWhen) {
+    uint64_t last = 0;
+    bool bHave = false;
+    Clock::time_point tFirst{};
+    while (Clock::now() < deadline) {
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return false;
+        if (!*pW)
+            *pW = FindWindow(c, root, pidAtom, pid);
+        uint64_t h;
+        const auto t = Clock::now();
+        if (*pW && Shot(c, *pW, cx, cy, &h)) {
+            if (!bHave || h != last) {
+                bHave = true;
+                last = h;
+                tFirst = t;
+            } else if (t - tFirst >= std::chrono::milliseconds(100)) {
+                *pWhen = tFirst;
+                return true;
+            }
+        } else {
+            bHave = false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: orvane_startwatch PROGRAM [ARGS...]\n");
+    int nArg = 1;
+    const bool bFill = argc > 1 && std::strcmp(argv[1], "--fill") == 0;
+    if (bFill)
+        ++nArg;
+    if (argc <= nArg) {
+        std::fprintf(stderr, "usage: orvane_startwatch [--fill] PROGRAM [ARGS...]\n");
         return 2;
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -121,67 +136,42 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvane_startwatch: no X display\n");
         return 2;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_screen_t* pScreen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t root = pScreen->root;
     const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
 
     const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        execvp(argv[1], argv + 1);
+        execvp(argv[nArg], argv + nArg);
         _exit(127);
     }
-    auto ms = [&](Clock::time_point t) {
-        return std::chrono::duration<double, std::milli>(t - t0).count();
-    };
 
     xcb_window_t w = 0;
-    uint64_t last = 0;
-    bool bHave = false;
-    Clock::time_point tFirst{};
-    bool bDone = false;
-    while (!bDone && ms(Clock::now()) < 10000) {
-        int status;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            std::fprintf(stderr, "orvane_startwatch: %s ended before showing a window\n", argv[1]);
-            return 1;
-        }
-        if (!w)
-            w = FindWindow(c, root, pidAtom, pid);
-        uint64_t h;
-        const auto t = Clock::now();
-        if (w && Shot(c, w, &h)) {
-            if (!bHave || h != last) {
-                bHave = true;
-                last = h;
-                tFirst = t;
-            } else if (ms(t) - ms(tFirst) >= 100) {
-                bDone = true;
-                break;
-            }
-        } else {
-            bHave = false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Clock::time_point tDrawn{}, tFilled{};
+    bool bDone = WaitDrawn(c, root, pidAtom, pid, &w, 0, 0, t0 + std::chrono::seconds(10), &tDrawn);
+    if (bDone && bFill) {
+        // No window manager: the server applies the new geometry at once.
+        const uint32_t geometry[] = {0, 0, pScreen->width_in_pixels, pScreen->height_in_pixels};
+        xcb_configure_window(c, w,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             geometry);
+        xcb_flush(c);
+        bDone =
+            WaitDrawn(c, root, pidAtom, pid, &w, pScreen->width_in_pixels,
+                      pScreen->height_in_pixels, Clock::now() + std::chrono::seconds(10), &tFilled);
     }
-    const long hwm = ReadHwm(pid), cpu = ReadCpuMs(pid);
-    kill(pid, SIGTERM);
-    int status;
-    bool bEnded = false;
-    for (int i = 0; i < 100 && !bEnded; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            bEnded = true;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!bEnded) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
+    const long hwm = ReadHwm(pid);
+    const double cpu = ReadCpuMs(pid);
+    EndProgram(pid);
     xcb_disconnect(c);
     if (!bDone) {
-        std::fprintf(stderr, "orvane_startwatch: no drawn window within 10 s\n");
+        std::fprintf(stderr, "orvane_startwatch: %s showed no drawn window within 10 s%s\n",
+                     argv[nArg], bFill ? " (or none filling the screen)" : "");
         return 1;
     }
-    std::printf("%.1f %ld %ld\n", ms(tFirst), hwm, cpu);
+    std::printf("%.1f %ld %.0f\n", std::chrono::duration<double, std::milli>(tDrawn - t0).count(),
+                hwm, cpu);
     return 0;
 }
