@@ -2,13 +2,16 @@
 # Drag latency and CPU time per drag step of the game beside a bare Qt window (the floor), on a real X server.
 #
 # Usage: bench/drag.sh [game binary or build folder] [floor binary]
-# At device scale 1 (1024 x 768 screen) and 2 (QT_SCALE_FACTOR=2, 2560 x 1600
-# screen): LAUNCHES launches of each program (default 3), floor and game
-# interleaved and taking turns to go first, each launch DRAGS drags
-# (default 3) of STEPS timed pointer moves (default 100). orvane_dragwatch
-# (see its header) presses on the fourth pile's seven-card run with XTEST and
-# times each move from just before the XTEST request to the last XDamage
-# event (raw rectangles) before a QUIET ms pause (default 25).
+# At device scale 1 (1280 x 1024 screen) and 2 (QT_SCALE_FACTOR=2, 2560 x 1600
+# screen): LAUNCHES launches (default 3), each of the game and the floor side
+# by side, which orvane_dragwatch (see its header for the whole method) drags
+# by turns, DRAGS drags each (default 3) of STEPS timed pointer moves
+# (default 100). It presses on the fourth pile's seven-card run with XTEST
+# and times each move from just before the XTEST request to the last XDamage
+# event (raw rectangles) before a QUIET ms pause (default 10: a move every
+# 11 ms or so, near a mouse's 125 reports a second, so the programs do not
+# fall idle between moves as they would at longer pauses; the longest spread
+# of one move's damage is shown, and must stay well below the pause).
 # Latency: the median over all moves of all launches. CPU per step: the
 # time all the program's threads spent on a CPU over all drags (schedstat,
 # ns) / all moves; beside it the same from /proc/PID/stat's user + system
@@ -19,52 +22,54 @@ set -u
 LAUNCHES=${LAUNCHES:-3}
 DRAGS=${DRAGS:-3}
 STEPS=${STEPS:-100}
-QUIET=${QUIET:-25}
+QUIET=${QUIET:-10}
 
 . "$(dirname "$0")/xserver.sh"
 bench_setup drag orvane_dragwatch "$@"
 
-# One launch of program $2 at scale $1, its lines added to file $3.
+# One launch of both programs at scale $1; the game's lines go to file
+# "game", the floor's to "floor".
 launch() {
-    watch_at "$1" --scale "$1" --drags "$DRAGS" --steps "$STEPS" --quiet "$QUIET" "$2" \
-        >>"$3" 2>>"$WORK/errors" ||
-        echo "launch failed" >>"$3"
+    local out=$WORK/launch
+    watch_at "$1" --scale "$1" --drags "$DRAGS" --steps "$STEPS" --quiet "$QUIET" \
+        "$GAME" "$FLOOR" >"$out" 2>>"$WORK/errors" || {
+        echo "launch failed" >>"$WORK/game"
+        echo "launch failed" >>"$WORK/floor"
+    }
+    awk '$2 == 0 {$2 = ""; print}' "$out" >>"$WORK/game"
+    awk '$2 == 1 {$2 = ""; print}' "$out" >>"$WORK/floor"
 }
 
 # Figures of one program's lines: "median-last-ms median-first-ms p90-last-ms
-# moves missed failed-launches cpu-ms-per-step run-ms-per-step".
+# moves missed failed-launches cpu-ms-per-step run-ms-per-step
+# longest-spread-ms".
 figures() {
     local last first p90
     last=$(awk '$1 == "step" {print $2}' "$1" | median)
     first=$(awk '$1 == "step" {print $3}' "$1" | median)
     p90=$(awk '$1 == "step" {print $2}' "$1" | sort -g | awk '{v[NR] = $1} END {print NR ? v[int(NR * 0.9 + 0.5)] : "nan"}')
     awk -v last="$last" -v first="$first" -v p90="$p90" '
-        $1 == "step" {n++} $1 == "miss" {miss++} $1 == "launch" {failed++}
+        $1 == "step" {n++; if ($2 - $3 > spread) spread = $2 - $3}
+        $1 == "miss" {miss++} $1 == "launch" {failed++}
         $1 == "drag" {cpu += $2; run += $3; steps += $4}
-        END {printf "%s %s %s %d %d %d %.5f %.5f\n", last, first, p90, n, miss, failed,
-             steps ? cpu / steps : -1, steps ? run / steps : -1}' "$1"
+        END {printf "%s %s %s %d %d %d %.5f %.5f %.3f\n", last, first, p90, n, miss, failed,
+             steps ? cpu / steps : -1, steps ? run / steps : -1, spread}' "$1"
 }
 
 echo "Drag on a real X server, game / floor ($LAUNCHES launches x $DRAGS drags x $STEPS moves each, quiet $QUIET ms)"
 printf '  %-40s %10s %10s %7s\n' "" "game" "floor" "ratio"
 for scale in 1 2; do
-    screen=1024x768
+    screen=1280x1024
     [ "$scale" -gt 1 ] && screen=2560x1600
     start_x "$screen" || exit 1
     : >"$WORK/game"
     : >"$WORK/floor"
-    for n in $(seq "$LAUNCHES"); do
-        if [ $((n % 2)) -eq 1 ]; then
-            launch "$scale" "$FLOOR" "$WORK/floor"
-            launch "$scale" "$GAME" "$WORK/game"
-        else
-            launch "$scale" "$GAME" "$WORK/game"
-            launch "$scale" "$FLOOR" "$WORK/floor"
-        fi
+    for _ in $(seq "$LAUNCHES"); do
+        launch "$scale"
     done
     stop_x
-    read -r gLast gFirst gP90 gN gMiss gFail gCpu gRun <<<"$(figures "$WORK/game")"
-    read -r fLast fFirst fP90 fN fMiss fFail fCpu fRun <<<"$(figures "$WORK/floor")"
+    read -r gLast gFirst gP90 gN gMiss gFail gCpu gRun gSpread <<<"$(figures "$WORK/game")"
+    read -r fLast fFirst fP90 fN fMiss fFail fCpu fRun fSpread <<<"$(figures "$WORK/floor")"
     if [ "$gN" -eq 0 ] || [ "$fN" -eq 0 ]; then
         echo "  s=$scale: no timed move (game $gN, floor $fN); $(sort -u "$WORK/errors" | head -3)"
         MISSED=$((MISSED + 1))
@@ -74,12 +79,15 @@ for scale in 1 2; do
     printf '  %-40s %10.3f %10.3f %7.3f\n' "  to first damage ms (median)" "$gFirst" "$fFirst" \
         "$(awk -v g="$gFirst" -v f="$fFirst" 'BEGIN {print (f > 0) ? g / f : -1}')"
     printf '  %-40s %10.3f %10.3f\n' "  to last damage ms (90th percentile)" "$gP90" "$fP90"
+    printf '  %-40s %10.3f %10.3f\n' "  longest first-to-last damage of a move" "$gSpread" "$fSpread"
     ratio_line "CPU per step ms, s=$scale" "$gRun" "$fRun" 1.3
     printf '  %-40s %10.4f %10.4f %7.3f\n' "  user+sys per step ms (stat ticks)" "$gCpu" "$fCpu" \
         "$(awk -v g="$gCpu" -v f="$fCpu" 'BEGIN {print (f > 0) ? g / f : -1}')"
     printf '  %-40s %10s %10s\n' "  moves timed / missed / failed launches" "$gN/$gMiss/$gFail" "$fN/$fMiss/$fFail"
     if [ "$gMiss" -gt 0 ] || [ "$fMiss" -gt 0 ] || [ "$gFail" -gt 0 ] || [ "$fFail" -gt 0 ]; then
         MISSED=$((MISSED + 1))
+        grep -v QStandardPaths "$WORK/errors" | sort -u | head -3 | sed 's/^/    /'
     fi
+    : >"$WORK/errors"
 done
 exit $((MISSED > 0))

@@ -1,14 +1,19 @@
-// Drags a run across a program's board on a real X server and times each pointer move to its last
-// damage.
+// Times each pointer move of a drag, on two programs by turns, to the last X damage it causes.
 //
-// Usage: orvane_dragwatch [--scale S] [--drags N] [--steps N] [--quiet MS] PROGRAM [ARGS...]
+// Usage: orvane_dragwatch [--scale S] [--drags N] [--steps N] [--quiet MS] PROGRAM0 PROGRAM1
 //
-// The program is started, its top-level window found by _NET_WM_PID, and
-// the board found in the window's picture: the first row whose pixel in
-// column 1 is the board green (0, 128, 0) is board row 0, and column 0 is
-// board column 0. At device scale S (the program's QT_SCALE_FACTOR) one board
-// pixel is S x S device pixels. The press goes to board point (248, 15): the
-// top card of the fourth pile, which every deal leaves face up under six
+// Both programs are started at once, their top-level windows found by
+// _NET_WM_PID and put side by side, program 0 at the screen's left edge and
+// program 1 at its middle (no window manager: the server moves them at
+// once). The two then take turns: drag k goes to program 0 then 1 when k is
+// even, to 1 then 0 when it is odd, so both meet the machine's load of the
+// same second or so.
+//
+// In each window the board is found in its picture: the first row whose
+// pixel in column 1 is the board green (0, 128, 0) is board row 0, and column
+// 0 is board column 0. At device scale S (the programs' QT_SCALE_FACTOR) one
+// board pixel is S x S device pixels. The press goes to board point (248, 15):
+// the top card of the fourth pile, which every deal leaves face up under six
 // more face-up cards, so the press picks up a 71 x 216 run. The floor program
 // has its block at the same place.
 //
@@ -20,12 +25,13 @@
 // One timed move:
 // - The clock starts just before XTestFakeMotionEvent; XFlush follows, so the
 //   time includes sending the request.
-// - The window's damage is watched with XDamageReportRawRectangles: the
+// - Each window's damage is watched with XDamageReportRawRectangles: the
 //   server sends an event for every drawing request that touches the window
 //   or its children, nothing is accumulated and nothing needs subtracting.
-//   Each event is stamped with the steady clock when this program reads it
-//   (it waits in poll(), so it reads as soon as the bytes arrive).
-// - The move ends once no damage event has come for QUIET ms (default 25)
+//   Only the dragged window's events count. Each is stamped with the steady
+//   clock when this program reads it (it waits in poll(), so it reads as
+//   soon as the bytes arrive).
+// - The move ends once no damage event has come for QUIET ms (default 10)
 //   after the last one; the next move starts only then, so moves never
 //   overlap and the toolkit never merges two of them. A move that brings no
 //   damage within 1 s is counted as missed.
@@ -37,9 +43,10 @@
 // (ns), read just before the first timed move and just after the last one's
 // quiet period, so everything the program did for the moves is counted.
 //
-// Prints one line per move, "step LAST_MS FIRST_MS DAMAGED_PIXELS EVENTS" or
-// "miss", and one per drag, "drag CPU_MS RUN_MS STEPS". Exits non-zero if the
-// program shows no board or nothing could be picked up.
+// Prints one line per move, "step P LAST_MS FIRST_MS DAMAGED_PIXELS EVENTS"
+// or "miss P", and one per drag, "drag P CPU_MS RUN_MS STEPS", P being the
+// program's number. Exits non-zero if a program shows no board, its window
+// does not fit half the screen, or a drag brought no damage at all.
 #include "watch.h"
 
 #include <X11/Xatom.h>
@@ -106,9 +113,10 @@ struct CDamage {
     Clock::time_point first, last;
 };
 
-// Reads damage events until none has come for quiet after the last, or, when
-// none comes at all, until timeout after t0.
-CDamage WaitQuiet(Display* dpy, int damageEvent, Clock::time_point t0, Ms quiet, Ms timeout) {
+// Reads damage events until none of damage's has come for quiet after the
+// last, or, when none comes at all, until timeout after t0.
+CDamage WaitQuiet(Display* dpy, int damageEvent, Damage damage, Clock::time_point t0, Ms quiet,
+                  Ms timeout) {
     CDamage d;
     pollfd p{ConnectionNumber(dpy), POLLIN, 0};
     for (;;) {
@@ -117,12 +125,14 @@ CDamage WaitQuiet(Display* dpy, int damageEvent, Clock::time_point t0, Ms quiet,
             XNextEvent(dpy, &e);
             if (e.type != damageEvent + XDamageNotify)
                 continue;
+            const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
+            if (n.damage != damage)
+                continue;
             const auto now = Clock::now();
             if (!d.nEvents)
                 d.first = now;
             d.last = now;
             ++d.nEvents;
-            const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
             d.nPixels += uint64_t(n.area.width) * uint64_t(n.area.height);
         }
         const auto end = d.nEvents ? d.last + std::chrono::duration_cast<Clock::duration>(quiet)
@@ -159,26 +169,133 @@ int Arg(const char* psz, int nMin) {
     return n < nMin ? nMin : n;
 }
 
+// One program under test and where its run lies on the screen.
+struct CProgram {
+    const char* pszPath = nullptr;
+    pid_t pid = 0;
+    Window w = 0;
+    Damage damage = 0;
+    int top = -1;
+    int x0 = 0, y0 = 0;
+};
+
+struct CSettings {
+    int nScale = 1, nDrags = 3, nSteps = 100;
+    Ms quiet{10};
+};
+
+// Finds both programs' windows and puts program n's at n times half the
+// screen's width; false if a program ends or a window is not there in 10 s.
+bool Place(Display* dpy, CProgram* programs, Clock::time_point deadline) {
+    const int half = DisplayWidth(dpy, DefaultScreen(dpy)) / 2;
+    while (Clock::now() < deadline) {
+        bool bPlaced = true;
+        for (int n = 0; n < 2; ++n) {
+            CProgram& p = programs[n];
+            int status;
+            if (waitpid(p.pid, &status, WNOHANG) == p.pid)
+                return false;
+            if (!p.w && (p.w = FindWindow(dpy, p.pid)))
+                p.damage = XDamageCreate(dpy, p.w, XDamageReportRawRectangles);
+            XWindowAttributes a;
+            if (!p.w || !XGetWindowAttributes(dpy, p.w, &a)) {
+                bPlaced = false;
+            } else if (a.x != n * half || a.y != 0) {
+                XMoveWindow(dpy, p.w, n * half, 0);
+                bPlaced = false;
+            }
+        }
+        if (bPlaced)
+            return true;
+        XSync(dpy, False);
+        usleep(5000);
+    }
+    return false;
+}
+
+// Waits until the program's board is drawn and has not changed for 300 ms,
+// and finds the grab point; false if that does not happen before the
+// deadline or the window is wider than half the screen.
+bool Settle(Display* dpy, int damageEvent, CProgram& p, int nScale, Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+        WaitQuiet(dpy, damageEvent, p.damage, Clock::now(), Ms(300), Ms(300));
+        bool bCard = false;
+        p.top = FindBoardTop(dpy, p.w, nScale, &bCard);
+        if (p.top < 0 || !bCard)
+            continue;
+        XWindowAttributes a;
+        Window child;
+        if (!XGetWindowAttributes(dpy, p.w, &a) ||
+            !XTranslateCoordinates(dpy, p.w, DefaultRootWindow(dpy), 0, p.top, &p.x0, &p.y0,
+                                   &child))
+            return false;
+        p.x0 += kGrabX * nScale;
+        p.y0 += kGrabY * nScale;
+        return a.width <= DisplayWidth(dpy, DefaultScreen(dpy)) / 2;
+    }
+    return false;
+}
+
+// One drag on program number n; prints its moves and CPU time. False if no
+// move brought any damage.
+bool Drag(Display* dpy, int damageEvent, const CProgram& p, int n, const CSettings& set) {
+    const int screen = DefaultScreen(dpy);
+    XTestFakeMotionEvent(dpy, screen, p.x0, p.y0, CurrentTime);
+    XFlush(dpy);
+    WaitQuiet(dpy, damageEvent, p.damage, Clock::now(), set.quiet, Ms(200));
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XFlush(dpy);
+    WaitQuiet(dpy, damageEvent, p.damage, Clock::now(), set.quiet, Ms(300));
+
+    const double cpu0 = ReadCpuMs(p.pid);
+    const uint64_t run0 = ReadRunNs(p.pid);
+    int nMoved = 0;
+    for (int k = 1; k <= set.nSteps; ++k) {
+        const int out = k <= set.nSteps / 2 ? k : set.nSteps - k;
+        const int x = p.x0 + out * kStepX * set.nScale, y = p.y0 + out * kStepY * set.nScale;
+        const auto t0 = Clock::now();
+        XTestFakeMotionEvent(dpy, screen, x, y, CurrentTime);
+        XFlush(dpy);
+        const CDamage d = WaitQuiet(dpy, damageEvent, p.damage, t0, set.quiet, Ms(1000));
+        if (!d.nEvents) {
+            std::printf("miss %d\n", n);
+            continue;
+        }
+        ++nMoved;
+        std::printf("step %d %.3f %.3f %llu %d\n", n, Ms(d.last - t0).count(),
+                    Ms(d.first - t0).count(), static_cast<unsigned long long>(d.nPixels),
+                    d.nEvents);
+    }
+    const double cpu1 = ReadCpuMs(p.pid);
+    const uint64_t run1 = ReadRunNs(p.pid);
+    std::printf("drag %d %.0f %.3f %d\n", n, cpu1 - cpu0, double(run1 - run0) / 1e6, set.nSteps);
+
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+    WaitQuiet(dpy, damageEvent, p.damage, Clock::now(), set.quiet, Ms(300));
+    return nMoved > 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    int nScale = 1, nDrags = 3, nSteps = 100, nQuiet = 25;
+    CSettings set;
     int i = 1;
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
         if (!std::strcmp(argv[i], "--scale"))
-            nScale = Arg(argv[i + 1], 1);
+            set.nScale = Arg(argv[i + 1], 1);
         else if (!std::strcmp(argv[i], "--drags"))
-            nDrags = Arg(argv[i + 1], 1);
+            set.nDrags = Arg(argv[i + 1], 1);
         else if (!std::strcmp(argv[i], "--steps"))
-            nSteps = Arg(argv[i + 1], 2);
+            set.nSteps = Arg(argv[i + 1], 2);
         else if (!std::strcmp(argv[i], "--quiet"))
-            nQuiet = Arg(argv[i + 1], 1);
+            set.quiet = Ms(Arg(argv[i + 1], 1));
         else
             break;
     }
-    if (i >= argc || std::strncmp(argv[i], "--", 2) == 0) {
+    if (argc - i != 2 || std::strncmp(argv[i], "--", 2) == 0) {
         std::fprintf(stderr, "usage: orvane_dragwatch [--scale S] [--drags N] [--steps N] "
-                             "[--quiet MS] PROGRAM [ARGS...]\n");
+                             "[--quiet MS] PROGRAM0 PROGRAM1\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(nullptr);
@@ -194,88 +311,44 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execvp(argv[i], argv + i);
-        _exit(127);
+    CProgram programs[2];
+    for (int n = 0; n < 2; ++n) {
+        CProgram& p = programs[n];
+        p.pszPath = argv[i + n];
+        p.pid = fork();
+        if (p.pid == 0) {
+            execl(p.pszPath, p.pszPath, static_cast<char*>(nullptr));
+            _exit(127);
+        }
     }
-    const Ms quiet(nQuiet);
     const auto deadline = Clock::now() + std::chrono::seconds(10);
-    Window w = 0;
-    int top = -1;
-    bool bCard = false;
-    Damage damage = 0;
-    // Shown and settled: the board is in the picture and nothing has drawn for 300 ms.
-    while (top < 0 && Clock::now() < deadline) {
-        int status;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            break;
-        if (!w) {
-            w = FindWindow(dpy, pid);
-            if (w)
-                damage = XDamageCreate(dpy, w, XDamageReportRawRectangles);
-            else
-                usleep(2000);
-            continue;
+    bool bOk = Place(dpy, programs, deadline);
+    if (!bOk)
+        std::fprintf(stderr, "orvane_dragwatch: a program ended or showed no window within 10 s\n");
+    for (int n = 0; n < 2 && bOk; ++n) {
+        if (!Settle(dpy, damageEvent, programs[n], set.nScale, deadline)) {
+            std::fprintf(stderr,
+                         "orvane_dragwatch: %s showed no board with a card to drag within 10 s, "
+                         "or its window is wider than half the screen\n",
+                         programs[n].pszPath);
+            bOk = false;
         }
-        WaitQuiet(dpy, damageEvent, Clock::now(), Ms(300), Ms(300));
-        top = FindBoardTop(dpy, w, nScale, &bCard);
     }
-    if (top < 0 || !bCard) {
-        std::fprintf(stderr, "orvane_dragwatch: %s showed %s\n", argv[i],
-                     top < 0 ? "no board within 10 s" : "no card at the grab point");
-        EndProgram(pid);
-        return 1;
-    }
-    int ox, oy;
-    Window child;
-    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, top, &ox, &oy, &child);
-    const int x0 = ox + kGrabX * nScale, y0 = oy + kGrabY * nScale;
-    const int screen = DefaultScreen(dpy);
-
-    int nMissed = 0;
-    uint64_t nPicked = 0;
-    for (int nDrag = 0; nDrag < nDrags; ++nDrag) {
-        XTestFakeMotionEvent(dpy, screen, x0, y0, CurrentTime);
-        XFlush(dpy);
-        WaitQuiet(dpy, damageEvent, Clock::now(), quiet, Ms(200));
-        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-        XFlush(dpy);
-        WaitQuiet(dpy, damageEvent, Clock::now(), quiet, Ms(300));
-
-        const double cpu0 = ReadCpuMs(pid);
-        const uint64_t run0 = ReadRunNs(pid);
-        for (int k = 1; k <= nSteps; ++k) {
-            const int out = k <= nSteps / 2 ? k : nSteps - k;
-            const int x = x0 + out * kStepX * nScale, y = y0 + out * kStepY * nScale;
-            const auto t0 = Clock::now();
-            XTestFakeMotionEvent(dpy, screen, x, y, CurrentTime);
-            XFlush(dpy);
-            const CDamage d = WaitQuiet(dpy, damageEvent, t0, quiet, Ms(1000));
-            if (!d.nEvents) {
-                ++nMissed;
-                std::printf("miss\n");
-                continue;
+    for (int k = 0; k < set.nDrags && bOk; ++k) {
+        for (int m = 0; m < 2 && bOk; ++m) {
+            const int n = k % 2 ? 1 - m : m;
+            if (!Drag(dpy, damageEvent, programs[n], n, set)) {
+                std::fprintf(stderr, "orvane_dragwatch: no move of %s brought any damage\n",
+                             programs[n].pszPath);
+                bOk = false;
             }
-            nPicked += d.nPixels;
-            std::printf("step %.3f %.3f %llu %d\n", Ms(d.last - t0).count(),
-                        Ms(d.first - t0).count(), static_cast<unsigned long long>(d.nPixels),
-                        d.nEvents);
         }
-        const double cpu1 = ReadCpuMs(pid);
-        const uint64_t run1 = ReadRunNs(pid);
-        std::printf("drag %.0f %.3f %d\n", cpu1 - cpu0, double(run1 - run0) / 1e6, nSteps);
-
-        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-        XFlush(dpy);
-        WaitQuiet(dpy, damageEvent, Clock::now(), quiet, Ms(300));
     }
-    XDamageDestroy(dpy, damage);
+    for (CProgram& p : programs) {
+        if (p.damage)
+            XDamageDestroy(dpy, p.damage);
+        EndProgram(p.pid);
+    }
     XCloseDisplay(dpy);
-    EndProgram(pid);
-    if (nMissed == nDrags * nSteps || nPicked == 0) {
-        std::fprintf(stderr, "orvane_dragwatch: no move of %s brought any damage\n", argv[i]);
-        return 1;
-    }
-    return 0;
+    return bOk ? 0 : 1;
 }
