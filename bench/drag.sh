@@ -5,7 +5,7 @@
 # At device scale 1 (1280 x 1024 screen) and 2 (QT_SCALE_FACTOR=2, 2560 x 1600
 # screen): LAUNCHES launches (default 3), each of the game and the floor side
 # by side, which orvane_dragwatch (see its header for the whole method) drags
-# by turns, DRAGS drags each (default 3) of STEPS timed pointer moves
+# by turns, DRAGS drags each (default 5) of STEPS timed pointer moves
 # (default 100). It presses on the fourth pile's seven-card run with XTEST
 # and times each move from just before the XTEST request to the last XDamage
 # event (raw rectangles) before a QUIET ms pause (default 10: a move every
@@ -20,7 +20,7 @@
 set -u
 
 LAUNCHES=${LAUNCHES:-3}
-DRAGS=${DRAGS:-3}
+DRAGS=${DRAGS:-5}
 STEPS=${STEPS:-100}
 QUIET=${QUIET:-10}
 
