@@ -3,10 +3,12 @@
 #
 # Usage: bench/drag.sh [game binary or build folder] [floor binary]
 # At device scale 1 (1280 x 1024 screen) and 2 (QT_SCALE_FACTOR=2, 2560 x 1600
-# screen): LAUNCHES launches (default 3), each of the game and the floor side
+# screen): LAUNCHES launches (default 4), each of the game and the floor side
 # by side, which orvane_dragwatch (see its header for the whole method) drags
-# by turns, DRAGS drags each (default 5) of STEPS timed pointer moves
-# (default 100). It presses on the fourth pile's seven-card run with XTEST
+# by turns, DRAGS drags each (default 4) of STEPS timed pointer moves
+# (default 100). The two swap sides, and which starts first, from one launch
+# to the next: the side or start order alone has moved a program's median by
+# up to 8%, so an even number of launches is best. It presses on the fourth pile's seven-card run with XTEST
 # and times each move from just before the XTEST request to the last XDamage
 # event (raw rectangles) before a QUIET ms pause (default 10: a move every
 # 11 ms or so, near a mouse's 125 reports a second, so the programs do not
@@ -19,25 +21,37 @@
 # moves of well under a millisecond each.
 set -u
 
-LAUNCHES=${LAUNCHES:-3}
-DRAGS=${DRAGS:-5}
+LAUNCHES=${LAUNCHES:-4}
+DRAGS=${DRAGS:-4}
 STEPS=${STEPS:-100}
 QUIET=${QUIET:-10}
 
 . "$(dirname "$0")/xserver.sh"
 bench_setup drag orvane_dragwatch "$@"
 
-# One launch of both programs at scale $1; the game's lines go to file
-# "game", the floor's to "floor".
+# Launch $2 of both programs at scale $1; the game's lines go to file
+# "game", the floor's to "floor". The two swap sides of the screen from one
+# launch to the next.
 launch() {
-    local out=$WORK/launch
+    local out=$WORK/launch game=0 first=$GAME second=$FLOOR
+    if [ $(($2 % 2)) -eq 0 ]; then
+        game=1 first=$FLOOR second=$GAME
+    fi
     watch_at "$1" --scale "$1" --drags "$DRAGS" --steps "$STEPS" --quiet "$QUIET" \
-        "$GAME" "$FLOOR" >"$out" 2>>"$WORK/errors" || {
+        "$first" "$second" >"$out" 2>>"$WORK/errors" || {
         echo "launch failed" >>"$WORK/game"
         echo "launch failed" >>"$WORK/floor"
     }
-    awk '$2 == 0 {$2 = ""; print}' "$out" >>"$WORK/game"
-    awk '$2 == 1 {$2 = ""; print}' "$out" >>"$WORK/floor"
+    awk -v p="$game" '$2 == p {$2 = ""; print}' "$out" >>"$WORK/game"
+    awk -v p=$((1 - game)) '$2 == p {$2 = ""; print}' "$out" >>"$WORK/floor"
+    # This launch's own latency ratio and the game's side, to show how far
+    # launches scatter.
+    local g f side=l
+    [ "$game" -eq 1 ] && side=r
+    g=$(awk -v p="$game" '$1 == "step" && $2 == p {print $3}' "$out" | median)
+    f=$(awk -v p=$((1 - game)) '$1 == "step" && $2 == p {print $3}' "$out" | median)
+    awk -v g="$g" -v f="$f" -v side=$side 'BEGIN {if (f > 0) printf "%.2f%s ", g / f, side}' \
+        >>"$WORK/spread"
 }
 
 # Figures of one program's lines: "median-last-ms median-first-ms p90-last-ms
@@ -64,8 +78,9 @@ for scale in 1 2; do
     start_x "$screen" || exit 1
     : >"$WORK/game"
     : >"$WORK/floor"
-    for _ in $(seq "$LAUNCHES"); do
-        launch "$scale"
+    : >"$WORK/spread"
+    for n in $(seq "$LAUNCHES"); do
+        launch "$scale" "$n"
     done
     stop_x
     read -r gLast gFirst gP90 gN gMiss gFail gCpu gRun gSpread <<<"$(figures "$WORK/game")"
@@ -79,6 +94,7 @@ for scale in 1 2; do
     printf '  %-40s %10.3f %10.3f %7.3f\n' "  to first damage ms (median)" "$gFirst" "$fFirst" \
         "$(awk -v g="$gFirst" -v f="$fFirst" 'BEGIN {print (f > 0) ? g / f : -1}')"
     printf '  %-40s %10.3f %10.3f\n' "  to last damage ms (90th percentile)" "$gP90" "$fP90"
+    printf '  %-40s %s\n' "  each launch's ratio (game l/r)" "$(cat "$WORK/spread")"
     printf '  %-40s %10.3f %10.3f\n' "  longest first-to-last damage of a move" "$gSpread" "$fSpread"
     ratio_line "CPU per step ms, s=$scale" "$gRun" "$fRun" 1.3
     printf '  %-40s %10.4f %10.4f %7.3f\n' "  user+sys per step ms (stat ticks)" "$gCpu" "$fCpu" \
