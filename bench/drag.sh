@@ -95,6 +95,9 @@ for scale in 1 2; do
         "$(awk -v g="$gFirst" -v f="$fFirst" 'BEGIN {print (f > 0) ? g / f : -1}')"
     printf '  %-40s %10.3f %10.3f\n' "  to last damage ms (90th percentile)" "$gP90" "$fP90"
     printf '  %-40s %s\n' "  each launch's ratio (game l/r)" "$(cat "$WORK/spread")"
+    printf '  %-40s %10s %10s\n' "  damaged pixels per move (median)" \
+        "$(awk '$1 == "step" {print $4}' "$WORK/game" | median)" \
+        "$(awk '$1 == "step" {print $4}' "$WORK/floor" | median)"
     printf '  %-40s %10.3f %10.3f\n' "  longest first-to-last damage of a move" "$gSpread" "$fSpread"
     ratio_line "CPU per step ms, s=$scale" "$gRun" "$fRun" 1.3
     printf '  %-40s %10.4f %10.4f %7.3f\n' "  user+sys per step ms (stat ticks)" "$gCpu" "$fCpu" \

@@ -61,7 +61,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
-#include <string>
 #include <unistd.h>
 
 namespace {
