@@ -23,9 +23,10 @@ def shows_picture(shot, picture, x, y):
     return True
 
 
-def open_dialog(desk, keys, title):
-    desk.key(*keys)
-    window = desk.find_window(title, timeout=5)
+def open_dialog(game, keys, title):
+    desk = game.desktop
+    game.keys(*keys)
+    window = desk.find_dialog(title)
     check(window is not None, "%s opens from the menu" % title)
     name = desk.xdo("getwindowname", window).strip()
     check(name == title, "its caption reads %r (%r)" % (title, name))
@@ -40,17 +41,17 @@ def main(binary, library, artifacts):
         board = game.board("deal")
         check(board.piles[0][0] == 54, "the first run shows back 54")
 
-        window = open_dialog(desk, ["alt+g", "s"], "Game Statistics")
+        window = open_dialog(game, ["alt+g", "s"], "Game Statistics")
         desk.settled_screenshot("statistics")
         desk.key("Escape")
         check(desk.gone("Game Statistics"), "Escape closes the statistics")
 
-        window = open_dialog(desk, ["alt+h", "a"], "About Orvane")
+        window = open_dialog(game, ["alt+h", "a"], "About Orvane")
         desk.settled_screenshot("about")
         desk.key("Return")
         check(desk.gone("About Orvane"), "Enter closes the About box")
 
-        window = open_dialog(desk, ["alt+o", "d"], "Select A Deck")
+        window = open_dialog(game, ["alt+o", "d"], "Select A Deck")
         x, y, w, h = desk.geometry(window)
         shot = eye.Image.load(desk.settled_screenshot("deck"))
         check(w >= 571 and h >= 121, "the deck dialog holds the preview (%dx%d)" % (w, h))
@@ -61,7 +62,8 @@ def main(binary, library, artifacts):
         check(shows_picture(shot, game.pictures[62], bx, by), "button 62 shows back 62")
         desk.xdo("mousemove", bx + 30, by + 40)
         desk.xdo("click", 1)
-        shot = eye.Image.load(desk.settled_screenshot("deck-clicked"))
+        shot = player.poll(lambda: eye.Image.load(desk.settled_screenshot("deck-clicked")),
+                           lambda s: shows_picture(s, game.pictures[62], x + 500, y + 25))
         check(shows_picture(shot, game.pictures[62], x + 500, y + 25), "the preview shows back 62")
         desk.key("Return")
         check(desk.gone("Select A Deck"), "OK closes the deck dialog")

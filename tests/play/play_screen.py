@@ -23,9 +23,9 @@ def check(cond, what, desk=None):
     print("ok:", what)
 
 
-def opens(desk, keys, title, what):
-    desk.key(*keys)
-    check(desk.find_window(title, timeout=5) is not None, "%s opens" % what, desk)
+def opens(game, keys, title, what):
+    game.keys(*keys)
+    check(game.desktop.find_dialog(title) is not None, "%s opens" % what, game.desktop)
 
 
 class Screen:
@@ -72,6 +72,11 @@ class Screen:
                      for yy in range(top, bottom))
 
 
+def screen_when(desk, game, label, done):
+    """The window once done(screen) holds, or as it is at the deadline."""
+    return player.poll(lambda: Screen(desk, game, label), done)
+
+
 def resize(desk, game, w, h):
     desk.xdo("windowsize", "--sync", game.window, w, h)
     time.sleep(0.4)
@@ -92,7 +97,7 @@ def scroll_bar(desk, game):
     # A click below the thumb pages down, which here reaches the bottom.
     desk.xdo("mousemove", s.x + s.w - 7, s.y + s.h - STATUS_BAR - 20)
     desk.xdo("click", 1)
-    paged = Screen(desk, game, "bar-paged").view()
+    paged = screen_when(desk, game, "bar-paged", lambda p: p.view() != s.view()).view()
     desk.key("Home")
     top = Screen(desk, game, "bar-home").view()
     desk.key("End")
@@ -108,9 +113,10 @@ def scroll_bar(desk, game):
         s = Screen(desk, game, "bar-" + what.replace(" ", "-"))
         check(s.bar_shown() == shown, "%s: the bar is %s" % (what, "shown" if shown else "hidden"))
     maximise(desk, game, True)
-    check(not Screen(desk, game, "bar-maximised").bar_shown(), "maximised: no bar")
+    check(not screen_when(desk, game, "bar-maximised", lambda m: not m.bar_shown()).bar_shown(),
+          "maximised: no bar")
     maximise(desk, game, False)
-    s = Screen(desk, game, "bar-restored")
+    s = screen_when(desk, game, "bar-restored", lambda r: r.h < 300 and r.bar_shown())
     check(s.h < 300 and s.bar_shown(), "restored: the bar is back (%d px high)" % s.h)
     # Narrower than the bar: the game goes on.
     resize(desk, game, 10, 150)
@@ -162,7 +168,7 @@ def prompts_and_status(desk, game):
                ("Deck", ["alt+o", "d"], "Select A Deck", "Escape"),
                ("the question on Exit, answered No", ["alt+g", "x"], "Abandon Game", "Escape")]
     for what, keys, title, close in dialogs:
-        opens(desk, keys, title, what)
+        opens(game, keys, title, what)
         desk.key(close)
         check(desk.gone(title), "%s closes" % what)
         check(Screen(desk, game, "closed-" + title.replace(" ", "-")).pane() == status,
@@ -195,12 +201,12 @@ def held_card(desk, game):
         for i in range(1, 5):
             desk.xdo("mousemove", x + 40 * i, y + 60 * i)
             time.sleep(0.03)
-        held = game.board("holding")
+        held = game.board_when("holding", lambda b: len(b.piles[3]) == len(before.piles[3]) - 1)
         check(len(held.piles[3]) == len(before.piles[3]) - 1, "the card is held")
         if title:
-            opens(desk, keys, title, what)
+            opens(game, keys, title, what)
         else:
-            desk.key(*keys)
+            game.keys(*keys)
         time.sleep(0.2)
         desk.key(close)
         if title:
@@ -210,7 +216,8 @@ def held_card(desk, game):
         desk.xdo("mousemove", before.ox + 300, before.oy + 450)
         desk.xdo("click", 1)
         desk.xdo("mousemove", before.ox + 320, before.oy + 470)
-        after = game.board("held-" + what.replace(" ", "-").replace(",", ""))
+        after = game.board_when("held-" + what.replace(" ", "-").replace(",", ""),
+                                lambda b: b.piles == before.piles and b.reserve == before.reserve)
         shown = sum(len(p) for p in after.piles) + len(after.reserve)
         check(after.piles == before.piles and after.reserve == before.reserve and shown == 52,
               "%s: the held card is back in its pile, all 52 shown (%d)" % (what, shown))
@@ -222,7 +229,7 @@ def close_during_question(desk, game):
         if not desk.wm:
             desk.xdo("windowfocus", "--sync", game.window)
 
-    opens(desk, ["alt+g", "x"], "Abandon Game", "Exit's question")
+    opens(game, ["alt+g", "x"], "Abandon Game", "Exit's question")
     desk.request_close(game.window)
     time.sleep(1.0)
     check(desk.find_window("Abandon Game", timeout=1) is not None,
@@ -232,11 +239,11 @@ def close_during_question(desk, game):
     check(game.proc.poll() is None and desk.find_window("Patience", timeout=3) is not None,
           "after No the window is still there")
     refocus()
-    opens(desk, ["F2"], "Abandon Game", "and it answers: F2's question")
+    opens(game, ["F2"], "Abandon Game", "and it answers: F2's question")
     desk.key("Escape")
     check(desk.gone("Abandon Game"), "No again")
     refocus()
-    opens(desk, ["alt+g", "x"], "Abandon Game", "Exit's question again")
+    opens(game, ["alt+g", "x"], "Abandon Game", "Exit's question again")
     desk.key("Return")
     check(game.wait_exit() == 0, "Yes ends the program cleanly")
     check(game.profile()["Statistics"]["Lost"] == "1", "the game is counted once")

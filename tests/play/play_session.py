@@ -44,7 +44,8 @@ def main(binary, library, artifacts, scale="1"):
             src, k, dst = move
             before = board
             run = game.play_move(board, move)
-            board = game.board("move%02d" % moves_made)
+            board = game.board_when("move%02d" % moves_made,
+                                    lambda b: b.piles[dst][-len(run):] == run)
             moves_made += 1
             check(board.piles[dst][-len(run):] == run,
                   "move %d: %s landed on pile %d" % (moves_made, eye.card_name(run[0]), dst))
@@ -81,8 +82,8 @@ def main(binary, library, artifacts, scale="1"):
             check(board.piles == before.piles, "a refused drop puts the card back")
 
         # F2: the question while the game is unfinished, then a fresh deal.
-        desk.key("F2")
-        asked = desk.find_window("Abandon Game", timeout=3)
+        game.keys("F2")
+        asked = desk.find_dialog("Abandon Game", timeout=3)
         check(bool(asked) != game_over, "F2 asks only while the game is unfinished")
         if asked:
             desk.screenshot("abandon-question")
@@ -94,8 +95,8 @@ def main(binary, library, artifacts, scale="1"):
             lost += 1
 
         # Alt+F4: the same question; Yes quits and the profile holds the counts.
-        desk.key("alt+F4")
-        check(desk.find_window("Abandon Game", timeout=3) is not None, "Alt+F4 asks too")
+        game.keys("alt+F4")
+        check(desk.find_dialog("Abandon Game", timeout=3) is not None, "Alt+F4 asks too")
         desk.key("Return")
         check(game.wait_exit() == 0, "the program ends cleanly")
         lost += 1

@@ -12,6 +12,17 @@ import time
 import eye
 
 
+def poll(read, done, timeout=10):
+    """read() until done(value) holds or the deadline passes; the last value.
+    A window manager slow to pass on input it holds, or a busy processor, can
+    leave the screen unchanged for a while after the input."""
+    end = time.time() + timeout
+    while True:
+        value = read()
+        if done(value) or time.time() > end:
+            return value
+
+
 class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
@@ -34,8 +45,11 @@ class Desktop:
         os.makedirs(artifacts, exist_ok=True)
         r, w = os.pipe()
         size = "%dx%dx24" % (1024 * scale, 768 * scale)
+        # No reset when the last client leaves: without a window manager a
+        # short-lived xdotool can be the last, and a program connecting
+        # during the reset is turned away.
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", size,
-                                      "-nolisten", "tcp"], pass_fds=(w,),
+                                      "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -80,6 +94,27 @@ class Desktop:
                 return ids[-1]
             time.sleep(0.1)
         return None
+
+    def focused(self, window, timeout=5):
+        """Waits until the window holds the keyboard focus; False if it never
+        does. A window manager gives the focus a moment after a window maps or
+        a dialog closes, and keys typed before that reach no window."""
+        end = time.time() + timeout
+        while time.time() < end:
+            r = subprocess.run(["xdotool", "getwindowfocus"], env=self.env, capture_output=True,
+                               text=True)
+            if r.stdout.strip() == str(window):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def find_dialog(self, name, timeout=5):
+        """find_window for a window that keys go to next: found, then given
+        the time to take the focus."""
+        window = self.find_window(name, timeout)
+        if window:
+            self.focused(window)
+        return window
 
     def gone(self, name, timeout=5):
         end = time.time() + timeout
@@ -221,13 +256,22 @@ class Game:
         path = self.desktop.settled_screenshot(label)
         return eye.Board(eye.Image.load(path), self.pictures, scale=self.desktop.scale)
 
+    def board_when(self, label, done):
+        """The board once done(board) holds, or as it is at the deadline."""
+        return poll(lambda: self.board(label), done)
+
+    def keys(self, *keys):
+        """Keys for the game window, typed once it holds the focus again."""
+        self.desktop.focused(self.window)
+        self.desktop.key(*keys)
+
     def wait_exit(self, timeout=10):
         return self.proc.wait(timeout=timeout)
 
     def quit(self):
         """Alt+F4, answering Yes if the game asks; returns the exit code."""
-        self.desktop.key("alt+F4")
-        if self.desktop.find_window("Abandon Game", timeout=3):
+        self.keys("alt+F4")
+        if self.desktop.find_dialog("Abandon Game", timeout=3):
             self.desktop.key("Return")
         return self.wait_exit()
 
