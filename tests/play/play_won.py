@@ -111,7 +111,8 @@ def main(binary, library, artifacts, tool, shim, watcher):
                       "the status line reads short of 100 % before the last drop")
         check(bells.count == bells_before, "no drop of the line was refused")
 
-        board = game.board("won")
+        # The window manager may still hold the last drags: wait for the won board.
+        board = game.board_when("won", lambda b: sorted(map(len, b.piles)) == [0] * 3 + [13] * 4)
         print(board.text())
         complete = [p for p in board.piles if p]
         check(len(complete) == 4 and len(board.piles) == 7 and not board.reserve,
@@ -141,7 +142,7 @@ def main(binary, library, artifacts, tool, shim, watcher):
         check(game.board("pressed").piles == board.piles, "and moves nothing")
 
         # F2 after a win deals at once, with no question.
-        desk.key("F2")
+        game.keys("F2")
         check(desk.find_window("Abandon Game", timeout=2) is None, "F2 asks nothing after a win")
         fresh = game.board("new-deal")
         check(all(len(p) == 7 for p in fresh.piles) and len(fresh.reserve) == 3,
