@@ -178,7 +178,7 @@ def prompts_and_status(desk, game):
 def keyboard_back_from_the_menu_bar(desk, game):
     # Alt, then Alt+G, then Escape twice: the board has the keys again.
     resize(desk, game, 640, 210)
-    desk.key("Home")
+    game.keys("Home")
     top = Screen(desk, game, "keys-top").view()
     desk.key("alt", "alt+g", "Escape", "Escape", "End")
     check(Screen(desk, game, "keys-end").view() != top,
