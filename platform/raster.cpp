@@ -24,9 +24,10 @@ void CopyScaled(CSurface& dst, const CSurface& src, const RECT& r, int dx, int d
     const RECT d = Scaled(r, sd);
     if (ss == sd) {
         const int ox = dx * sd, oy = dy * sd;
+        // memmove: a context may copy a surface onto itself.
         for (int y = d.top; y < d.bottom; ++y)
-            std::memcpy(dst.Ptr(d.left, y), src.Ptr(d.left + ox, y + oy),
-                        size_t(d.right - d.left) * sizeof(uint32_t));
+            std::memmove(dst.Ptr(d.left, y), src.Ptr(d.left + ox, y + oy),
+                         size_t(d.right - d.left) * sizeof(uint32_t));
         return;
     }
     // Another scale: each target pixel takes the nearest source pixel.
