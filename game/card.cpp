@@ -29,12 +29,9 @@ HBITMAP BlankCard(int scale) {
     return s_blank[scale];
 }
 
-// The card's picture at a whole scale, marked with that scale.
+// The card's picture at a whole scale.
 HBITMAP LoadPicture(CDeck* pDeck, WORD nImage, int scale) {
-    HBITMAP h = LoadBitmap(pDeck ? pDeck->m_hCardLib : nullptr, nImage, scale);
-    if (h)
-        h->SetScale(h->Width() / CARD_WIDTH);
-    return h;
+    return LoadBitmap(pDeck ? pDeck->m_hCardLib : nullptr, nImage, scale);
 }
 
 } // namespace

@@ -221,7 +221,7 @@ HBITMAP CCardLibrary::Decode(const CEntry& e) const {
     // is padded white.
     const int scale = int(e.scale);
     std::unique_ptr<CSurface> bmp(
-        new CSurface(kCardWidth * scale, kCardHeight * scale, RGB(255, 255, 255)));
+        new CSurface(kCardWidth * scale, kCardHeight * scale, RGB(255, 255, 255), scale));
     const int w = std::min(bmp->Width(), int(e.w));
     const int h = std::min(bmp->Height(), int(e.h));
     auto putRow = [&](int y, const uint8_t* row) {
@@ -257,7 +257,7 @@ HBITMAP CCardLibrary::LoadBitmap(uint32_t id, int scale) const {
     HBITMAP bmp = one ? Decode(*one) : nullptr;
     if (!bmp)
         return nullptr;
-    auto* big = new CSurface(kCardWidth * scale, kCardHeight * scale);
+    auto* big = new CSurface(kCardWidth * scale, kCardHeight * scale, RGB(255, 255, 255), scale);
     for (int y = 0; y < big->Height(); ++y)
         for (int x = 0; x < big->Width(); ++x)
             big->At(x, y) = bmp->At(x / scale, y / scale);

@@ -50,11 +50,11 @@ public:
     // one. Only the list of pictures is read now: a picture's pixels are read
     // from the file when it is asked for, and none of its bytes are kept.
     bool Open(int fd);
-    // A new picture for the id at a whole device scale (1 to 3): 71 x 96
-    // pixels times the scale, cropped or padded with white; null when the
-    // library has none or its pixels are damaged. A library without art at
-    // that scale gives its 1x picture with each pixel repeated. The caller
-    // owns it (DeleteObject).
+    // A new picture for the id at a whole device scale (1 to 3): a surface of
+    // that scale, 71 x 96 pixels times the scale, cropped or padded with
+    // white; null when the library has none or its pixels are damaged. A
+    // library without art at that scale gives its 1x picture with each pixel
+    // repeated. The caller owns it (DeleteObject).
     HBITMAP LoadBitmap(uint32_t id, int scale = 1) const;
     size_t Count() const { return m_entries.size(); }
 

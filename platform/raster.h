@@ -24,8 +24,6 @@ public:
     // The size in logical pixels: whole blocks only.
     int LogicalWidth() const { return m_w / m_nScale; }
     int LogicalHeight() const { return m_h / m_nScale; }
-    // Takes the pixels as they are, at another scale (pictures handed out at one).
-    void SetScale(int scale) { m_nScale = scale < 1 ? 1 : scale; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_w && y < m_h; }
     COLORREF At(int x, int y) const { return m_px[size_t(y) * size_t(m_w) + size_t(x)]; }
     COLORREF& At(int x, int y) { return m_px[size_t(y) * size_t(m_w) + size_t(x)]; }
