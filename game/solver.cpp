@@ -52,6 +52,18 @@ bool InStep(const Position& pos) {
     return pos.nReserve == 0 || pos.reserveUp == AnyPileEndsWithAce(pos);
 }
 
+// On a board out of step, a face-up last card dropped back on its own pile
+// lets the game turn a card or the reserve.
+void AddStepMove(const Position& pos, std::vector<Move>* pOut) {
+    if (InStep(pos))
+        return;
+    for (int i = 0; i < kPiles; ++i)
+        if (pos.len[i] > pos.down[i]) {
+            pOut->push_back({uint8_t(i), uint8_t(pos.len[i] - 1), uint8_t(i)});
+            return;
+        }
+}
+
 struct Generated {
     Move move;
     bool counted; // whether the status line's count includes it
@@ -275,12 +287,7 @@ void SearchMoves(const Position& pos, std::vector<Generated>& scratch, std::vect
             continue;
         out.push_back(g.move);
     }
-    if (!InStep(pos))
-        for (int i = 0; i < kPiles; ++i)
-            if (pos.len[i] > pos.down[i]) {
-                out.push_back({uint8_t(i), uint8_t(pos.len[i] - 1), uint8_t(i)});
-                break;
-            }
+    AddStepMove(pos, &out);
     std::stable_sort(
         out.begin() + std::ptrdiff_t(begin), out.end(),
         [&](const Move& a, const Move& b) { return Promise(pos, a) > Promise(pos, b); });
@@ -355,12 +362,7 @@ std::vector<Move> LegalMoves(const Position& pos) {
         return moves;
     for (const Generated& g : all)
         moves.push_back(g.move);
-    if (!InStep(pos))
-        for (int i = 0; i < kPiles; ++i)
-            if (pos.len[i] > pos.down[i]) {
-                moves.push_back({uint8_t(i), uint8_t(pos.len[i] - 1), uint8_t(i)});
-                break;
-            }
+    AddStepMove(pos, &moves);
     return moves;
 }
 
