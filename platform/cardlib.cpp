@@ -4,6 +4,7 @@
 #include "files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -169,18 +170,28 @@ const CCardLibrary::CEntry* CCardLibrary::Find(uint32_t id, int scale) const {
     return it == m_entries.end() ? nullptr : &*it;
 }
 
-bool CCardLibrary::Inflate(const CEntry& e, std::vector<uint8_t>& row,
-                           const std::function<void(int)>& onRow) const {
+namespace {
+
+// The picture's row, little-endian words, as pixels: always opaque.
+void PutRow(CSurface& out, int y, const uint8_t* row, int w) {
+    uint32_t* p = out.Ptr(0, y);
+    for (int x = 0; x < w; ++x)
+        p[x] = ReadU32(row + size_t(x) * 4) | 0xFF000000u;
+}
+
+} // namespace
+
+bool CCardLibrary::Inflate(const CEntry& e, CSurface& out, std::vector<uint8_t>& row) const {
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return false;
     uint8_t in[16384];
     uint64_t next = e.off, left = e.size;
     bool ended = false, ok = true;
-    // Runs the stream into [out, out + n); false on damage or a stream that
+    // Runs the stream into [dst, dst + n); false on damage or a stream that
     // ends before the space is full.
-    auto fill = [&](uint8_t* out, size_t n) {
-        z.next_out = out;
+    auto fill = [&](uint8_t* dst, size_t n) {
+        z.next_out = dst;
         z.avail_out = uInt(n);
         while (z.avail_out > 0) {
             if (ended)
@@ -202,10 +213,24 @@ bool CCardLibrary::Inflate(const CEntry& e, std::vector<uint8_t>& row,
         }
         return true;
     };
-    for (uint32_t y = 0; ok && y < e.h; ++y) {
+    const int w = std::min(out.Width(), int(e.w)), h = std::min(out.Height(), int(e.h));
+    uint32_t y = 0;
+    // A picture as wide as the surface, on a little-endian machine, is
+    // inflated where it is shown: its bytes are already the pixels.
+    if (std::endian::native == std::endian::little && int(e.w) == out.Width() &&
+        out.Stride() == out.Width() && h > 0) {
+        ok = fill(reinterpret_cast<uint8_t*>(out.Ptr(0, 0)), size_t(h) * size_t(w) * 4);
+        for (int r = 0; ok && r < h; ++r) {
+            uint32_t* p = out.Ptr(0, r);
+            for (int x = 0; x < w; ++x)
+                p[x] |= 0xFF000000u;
+        }
+        y = uint32_t(h);
+    }
+    for (; ok && y < e.h; ++y) {
         ok = fill(row.data(), row.size());
-        if (ok)
-            onRow(int(y));
+        if (ok && int(y) < h)
+            PutRow(out, int(y), row.data(), w);
     }
     // The stream must end with the last row and fill its stated size exactly.
     uint8_t extra;
@@ -222,31 +247,20 @@ HBITMAP CCardLibrary::Decode(const CEntry& e) const {
     const int scale = int(e.scale);
     std::unique_ptr<CSurface> bmp(
         new CSurface(kCardWidth * scale, kCardHeight * scale, RGB(255, 255, 255), scale));
-    const int w = std::min(bmp->Width(), int(e.w));
-    const int h = std::min(bmp->Height(), int(e.h));
-    auto putRow = [&](int y, const uint8_t* row) {
-        uint32_t* out = bmp->Ptr(0, y);
-        for (int x = 0; x < w; ++x)
-            out[x] = ReadU32(row + size_t(x) * 4) | 0xFF000000u;
-    };
-    // One row of the picture at a time: no buffer ever holds all of it.
+    // One row of the picture at a time, or straight into the surface: no
+    // other buffer ever holds all of it.
     const size_t rowBytes = size_t(e.w) * 4;
     std::vector<uint8_t> row(rowBytes);
     if (m_version == kCardLibVersion1) {
+        const int w = std::min(bmp->Width(), int(e.w)), h = std::min(bmp->Height(), int(e.h));
         for (int y = 0; y < h; ++y) {
             if (!ReadAt(e.off + uint64_t(y) * rowBytes, row.data(), rowBytes))
                 return nullptr;
-            putRow(y, row.data());
+            PutRow(*bmp, y, row.data(), w);
         }
         return bmp.release();
     }
-    return Inflate(e, row,
-                   [&](int y) {
-                       if (y < h)
-                           putRow(y, row.data());
-                   })
-               ? bmp.release()
-               : nullptr;
+    return Inflate(e, *bmp, row) ? bmp.release() : nullptr;
 }
 
 HBITMAP CCardLibrary::LoadBitmap(uint32_t id, int scale) const {

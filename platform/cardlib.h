@@ -4,7 +4,6 @@
 #include "raster.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,11 +66,10 @@ private:
     bool ReadAt(uint64_t off, void* dst, size_t n) const;
     const CEntry* Find(uint32_t id, int scale) const;
     HBITMAP Decode(const CEntry& e) const;
-    // Inflates a compressed picture into row, one row at a time, calling
-    // onRow with each row's number; false when the stream is damaged or does
-    // not hold exactly the picture's rows.
-    bool Inflate(const CEntry& e, std::vector<uint8_t>& row,
-                 const std::function<void(int)>& onRow) const;
+    // Inflates a compressed picture into out, its top-left corner at out's;
+    // rows or parts of rows beyond out pass through row. False when the
+    // stream is damaged or does not hold exactly the picture's rows.
+    bool Inflate(const CEntry& e, CSurface& out, std::vector<uint8_t>& row) const;
     void Clear();
 
     std::vector<CEntry> m_entries;

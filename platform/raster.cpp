@@ -58,23 +58,91 @@ CSurface* StockBitmap() {
 } // namespace
 
 CSurface::CSurface(int w, int h, COLORREF fill, int scale)
-    : m_w(std::max(0, w)), m_h(std::max(0, h)), m_nScale(std::max(1, scale)),
-      m_px(size_t(m_w) * size_t(m_h), fill) {}
+    : m_w(std::max(0, w)), m_h(std::max(0, h)), m_nScale(std::max(1, scale)), m_nStride(m_w),
+      m_px(size_t(m_w) * size_t(m_h), fill) {
+    m_pBits = m_px.data();
+}
+
+CSurface::CSurface(const CSurface& o)
+    : m_nPixelsWritten(o.m_nPixelsWritten), m_rcDirty(o.m_rcDirty), m_w(o.m_w), m_h(o.m_h),
+      m_nScale(o.m_nScale), m_nStride(o.m_w) {
+    m_px.resize(size_t(m_w) * size_t(m_h));
+    for (int y = 0; y < m_h && o.m_pBits; ++y)
+        std::memcpy(&m_px[size_t(y) * size_t(m_w)], o.Ptr(0, y), size_t(m_w) * sizeof(uint32_t));
+    m_pBits = m_px.data(); // the copy owns its pixels, so it has no gate
+}
+
+CSurface::CSurface(CSurface&& o) noexcept
+    : m_pGate(o.m_pGate), m_nPixelsWritten(o.m_nPixelsWritten), m_rcDirty(o.m_rcDirty), m_w(o.m_w),
+      m_h(o.m_h), m_nScale(o.m_nScale), m_nStride(o.m_nStride), m_pBits(o.m_pBits),
+      m_px(std::move(o.m_px)) {
+    o.m_w = o.m_h = o.m_nStride = 0;
+    o.m_pBits = nullptr;
+    o.m_px.clear();
+}
+
+CSurface& CSurface::operator=(const CSurface& o) {
+    if (this != &o)
+        *this = CSurface(o);
+    return *this;
+}
+
+CSurface& CSurface::operator=(CSurface&& o) noexcept {
+    if (this == &o)
+        return *this;
+    m_pGate = o.m_pGate;
+    m_nPixelsWritten = o.m_nPixelsWritten;
+    m_rcDirty = o.m_rcDirty;
+    m_w = o.m_w;
+    m_h = o.m_h;
+    m_nScale = o.m_nScale;
+    m_nStride = o.m_nStride;
+    m_pBits = o.m_pBits;
+    m_px = std::move(o.m_px);
+    o.m_w = o.m_h = o.m_nStride = 0;
+    o.m_pBits = nullptr;
+    o.m_px.clear();
+    return *this;
+}
 
 void CSurface::Resize(int w, int h, COLORREF fill) {
     w = std::max(0, w);
     h = std::max(0, h);
-    if (w == m_w && h == m_h)
+    if (w == m_w && h == m_h && m_pBits == m_px.data())
         return;
     std::vector<uint32_t> px(size_t(w) * size_t(h), fill);
     // With no common column there is nothing to keep, nor any row to point into.
-    const int cw = std::min(w, m_w), ch = cw > 0 ? std::min(h, m_h) : 0;
+    const int cw = m_pBits ? std::min(w, m_w) : 0, ch = cw > 0 ? std::min(h, m_h) : 0;
     for (int y = 0; y < ch; ++y)
-        std::memcpy(&px[size_t(y) * size_t(w)], &m_px[size_t(y) * size_t(m_w)],
-                    size_t(cw) * sizeof(uint32_t));
+        std::memcpy(&px[size_t(y) * size_t(w)], Ptr(0, y), size_t(cw) * sizeof(uint32_t));
     m_px.swap(px);
     m_w = w;
     m_h = h;
+    m_nStride = w;
+    m_pBits = m_px.data();
+}
+
+void CSurface::View(uint32_t* pBits, int w, int h, int nStride, int scale) {
+    m_px = std::vector<uint32_t>();
+    m_pBits = pBits;
+    m_w = std::max(0, w);
+    m_h = std::max(0, h);
+    m_nStride = std::max(m_w, nStride);
+    m_nScale = std::max(1, scale);
+}
+
+CSurfaceAccess::CSurfaceAccess(CSurface* pSurface, bool bWrite)
+    : m_pSurface(pSurface), m_bWrite(bWrite), m_bOk(pSurface != nullptr) {
+    if (m_bOk && pSurface->m_pGate) {
+        m_bOk = pSurface->m_pGate->Open(*pSurface, bWrite);
+        m_bOpened = true;
+    }
+    m_bOk = m_bOk && pSurface->Bits() != nullptr;
+}
+
+CSurfaceAccess::~CSurfaceAccess() {
+    if (m_bOpened)
+        m_pSurface->m_pGate->Close(*m_pSurface, m_bWrite);
 }
 
 uint64_t CSurface::TotalPixelsWritten() {
@@ -220,7 +288,10 @@ void CDrawBatch::Flush() {
     // later operation's parts. At its kept points the highest earlier
     // operation that writes there shows instead.
     const size_t n = m_ops.size();
-    for (size_t i = 0; i < n; ++i) {
+    if (n == 0)
+        return;
+    CSurfaceAccess access(m_pTarget, true);
+    for (size_t i = 0; i < n && access.Ok(); ++i) {
         const COp& op = m_ops[i];
         m_work.assign(m_parts.begin() + op.nFirst, m_parts.begin() + op.nFirst + op.nParts);
         for (size_t j = i + 1; j < n && !m_work.empty(); ++j) {
@@ -292,9 +363,10 @@ template <class F> void CDC::ForEachVisible(RECT win, F f) const {
 
 COLORREF CDC::GetPixel(int x, int y) const {
     Flush();
+    CSurfaceAccess access(m_pSurface, false);
     x += m_org.x;
     y += m_org.y;
-    if (!m_pSurface || x < 0 || y < 0 || x >= m_pSurface->LogicalWidth() ||
+    if (!access.Ok() || x < 0 || y < 0 || x >= m_pSurface->LogicalWidth() ||
         y >= m_pSurface->LogicalHeight())
         return 0xFFFFFFFFu;
     const int s = m_pSurface->Scale();
@@ -303,9 +375,10 @@ COLORREF CDC::GetPixel(int x, int y) const {
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
     Flush();
+    CSurfaceAccess access(m_pSurface, true);
     x += m_org.x;
     y += m_org.y;
-    if (m_pSurface && x >= 0 && y >= 0 && x < m_pSurface->LogicalWidth() &&
+    if (access.Ok() && x >= 0 && y >= 0 && x < m_pSurface->LogicalWidth() &&
         y < m_pSurface->LogicalHeight() && InClip(x, y)) {
         const RECT d = Scaled(RECT{x, y, x + 1, y + 1}, m_pSurface->Scale());
         FillDevice(*m_pSurface, d, c);
@@ -350,6 +423,11 @@ BOOL CDC::Copy(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, const 
         return TRUE;
     }
     Flush();
+    // A copy within one surface opens it once, for writing.
+    CSurfaceAccess write(m_pSurface, true);
+    CSurfaceAccess read(&src == m_pSurface ? nullptr : pSrc->m_pSurface, false);
+    if (!write.Ok() || (&src != m_pSurface && !read.Ok()))
+        return TRUE;
     CSurface& dst = *m_pSurface;
     const int s = dst.Scale();
     // Kept points: their blocks are put back after the copy, so the target
@@ -388,7 +466,10 @@ void CDC::FillSolidRect(const RECT* rc, COLORREF c) {
         return;
     }
     CSurface* dst = m_pSurface;
-    const int s = dst ? dst->Scale() : 1;
+    CSurfaceAccess access(dst, true);
+    if (!access.Ok())
+        return;
+    const int s = dst->Scale();
     ForEachVisible(win, [&](int l, int t, int r, int b) {
         const RECT d = Scaled(RECT{l, t, r, b}, s);
         FillDevice(*dst, d, c);

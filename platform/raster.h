@@ -7,35 +7,68 @@
 #include <cstdint>
 #include <vector>
 
+class CSurface;
+
+// Stands between a surface and memory it does not own: a window's pixels
+// live in the toolkit's window buffer, which may move or be in use by the
+// display, so every access is opened and closed. Open points the surface at
+// the memory as it is now; it returns false when there is none to reach,
+// and then nothing is read or written.
+class CSurfaceGate {
+public:
+    virtual bool Open(CSurface& s, bool bWrite) = 0;
+    virtual void Close(CSurface& s, bool bWrite) = 0;
+
+protected:
+    ~CSurfaceGate() = default;
+};
+
 // A block of 32-bit pixels, 0xAARRGGBB, rows top to bottom. Card pictures
 // (bitmaps) and window contents are both surfaces. A surface has a whole
 // scale: at scale s one logical pixel is an s x s block of its pixels, so a
 // picture or a window can be drawn at a screen's own resolution while every
-// coordinate stays logical.
+// coordinate stays logical. A surface owns its pixels, or views pixels that
+// live elsewhere, rows Stride() pixels apart, behind a gate.
 class CSurface {
 public:
     CSurface() = default;
     // w x h pixels of the surface itself (device pixels).
     CSurface(int w, int h, COLORREF fill = RGB(255, 255, 255), int scale = 1);
+    // Copies own their pixels; a moved-from surface is empty.
+    CSurface(const CSurface& o);
+    CSurface(CSurface&& o) noexcept;
+    CSurface& operator=(const CSurface& o);
+    CSurface& operator=(CSurface&& o) noexcept;
 
     int Width() const { return m_w; }
     int Height() const { return m_h; }
     int Scale() const { return m_nScale; }
+    // Pixels from one row to the next.
+    int Stride() const { return m_nStride; }
     // The size in logical pixels: whole blocks only.
     int LogicalWidth() const { return m_w / m_nScale; }
     int LogicalHeight() const { return m_h / m_nScale; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_w && y < m_h; }
-    COLORREF At(int x, int y) const { return m_px[size_t(y) * size_t(m_w) + size_t(x)]; }
-    COLORREF& At(int x, int y) { return m_px[size_t(y) * size_t(m_w) + size_t(x)]; }
-    uint32_t* Ptr(int x, int y) { return &m_px[size_t(y) * size_t(m_w) + size_t(x)]; }
-    const uint32_t* Ptr(int x, int y) const { return &m_px[size_t(y) * size_t(m_w) + size_t(x)]; }
-    uint32_t* Bits() { return m_px.data(); }
-    const uint32_t* Bits() const { return m_px.data(); }
+    COLORREF At(int x, int y) const { return *Ptr(x, y); }
+    COLORREF& At(int x, int y) { return *Ptr(x, y); }
+    uint32_t* Ptr(int x, int y) { return m_pBits + size_t(y) * size_t(m_nStride) + size_t(x); }
+    const uint32_t* Ptr(int x, int y) const {
+        return m_pBits + size_t(y) * size_t(m_nStride) + size_t(x);
+    }
+    uint32_t* Bits() { return m_pBits; }
+    const uint32_t* Bits() const { return m_pBits; }
 
     // Resizes (in pixels of the surface), keeping the pixels of the common
-    // area; new pixels take fill.
+    // area; new pixels take fill. The surface owns its pixels afterwards.
     void Resize(int w, int h, COLORREF fill);
+    // Views w x h pixels at pBits, rows nStride pixels apart (null: none
+    // yet, so nothing can be drawn until the gate finds some), at a scale.
+    // Counters and the dirty rectangle stay.
+    void View(uint32_t* pBits, int w, int h, int nStride, int scale);
 
+    // The gate every access to a viewed surface goes through; null for a
+    // surface that owns its pixels.
+    CSurfaceGate* m_pGate = nullptr;
     // Pixels written through device contexts since the counter was reset.
     uint64_t m_nPixelsWritten = 0;
     // The same, over every surface of the process: pictures, windows, dialogs.
@@ -49,7 +82,26 @@ private:
     int m_w = 0;
     int m_h = 0;
     int m_nScale = 1;
+    int m_nStride = 0;
+    uint32_t* m_pBits = nullptr;
     std::vector<uint32_t> m_px;
+};
+
+// Opens a surface's gate for the life of the object, when it has one.
+class CSurfaceAccess {
+public:
+    CSurfaceAccess(CSurface* pSurface, bool bWrite);
+    ~CSurfaceAccess();
+    CSurfaceAccess(const CSurfaceAccess&) = delete;
+    CSurfaceAccess& operator=(const CSurfaceAccess&) = delete;
+    // Whether the surface's pixels can be reached.
+    bool Ok() const { return m_bOk; }
+
+private:
+    CSurface* m_pSurface;
+    bool m_bWrite;
+    bool m_bOk;
+    bool m_bOpened = false;
 };
 
 // A picture handed out by the card image library; null means no picture.

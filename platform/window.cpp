@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -53,7 +54,7 @@ QRect ToQRect(const RECT& r) {
 } // namespace
 
 QImage SurfaceImage(const CSurface& s) {
-    QImage img(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(), s.Width() * 4,
+    QImage img(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(), s.Stride() * 4,
                QImage::Format_RGB32);
     img.setDevicePixelRatio(s.Scale());
     return img;
@@ -101,12 +102,23 @@ bool CSurfaceWidget::event(QEvent* e) {
 }
 
 void CSurfaceWidget::paintEvent(QPaintEvent* e) {
+    // Painting into the window buffer itself, as opposed to a grab: the
+    // toolkit has begun its paint on the buffer.
+    QPoint offset;
+    const bool bIntoBuffer = backingStore() && redirected(&offset) == backingStore()->paintDevice();
+    const QScopedValueRollback<bool> painting(m_pWnd->m_bInToolkitPaint, bIntoBuffer);
     if (DeviceScale() != m_nSeenScale) {
-        // Never drawn in Qt's paint: the new scale is taken up just after it.
-        QTimer::singleShot(0, this, [this] { FollowDeviceScale(); });
+        // Taken up now, so what follows is drawn at the new scale.
+        m_nSeenScale = DeviceScale();
+        m_pWnd->SetScale(m_nSeenScale);
+    }
+    if (bIntoBuffer && m_pWnd->m_bToolkitCapable) {
+        m_pWnd->ToolkitPaint(e->region());
+        if (!m_pWnd->m_bOwnBuffer)
+            return;
     }
     CSurface& s = m_pWnd->Surface();
-    if (s.Width() == 0 || s.Height() == 0)
+    if (s.Width() == 0 || s.Height() == 0 || !s.Bits())
         return;
     const int sc = s.Scale();
     const QImage img = SurfaceImage(s);
@@ -114,7 +126,7 @@ void CSurfaceWidget::paintEvent(QPaintEvent* e) {
     // At the surface's own scale each of its pixels lands on one screen
     // pixel; nothing is smoothed.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect r = e->rect();
+    const QRect r = e->rect() & rect();
     p.drawImage(r, img, QRect(r.x() * sc, r.y() * sc, r.width() * sc, r.height() * sc));
 }
 
@@ -160,7 +172,158 @@ void CSurfaceWidget::wheelEvent(QWheelEvent* e) {
 }
 
 CWnd::CWnd() : m_pWidget(new CSurfaceWidget(this)), m_pAlive(std::make_shared<bool>(true)) {
+    const QString platform = QGuiApplication::platformName();
+    m_bToolkitCapable = platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
+    m_bOwnBuffer = !m_bToolkitCapable;
+    m_surface.m_pGate = this;
     WatchOverlaps(this);
+}
+
+CSurface& CWnd::Surface() {
+    m_batch.Flush();
+    CSurfaceAccess access(&m_surface, false);
+    return m_surface;
+}
+
+bool CWnd::Open(CSurface& s, bool) {
+    if (m_nOpen++ > 0)
+        return s.Bits() != nullptr;
+    if (!m_bToolkitCapable)
+        return true;
+    bool bUsable = true;
+    if (OpenToolkitBuffer(&bUsable))
+        return true;
+    if (bUsable)
+        return false; // not there yet
+    UseOwnBuffer();
+    return true;
+}
+
+void CWnd::Close(CSurface& s, bool bWrite) {
+    if (--m_nOpen > 0 || !m_pStore)
+        return;
+    if (bWrite && !m_bRemade && !IsRectEmpty(&s.m_rcDirty)) {
+        const RECT& d = s.m_rcDirty;
+        const int sc = m_nScale;
+        m_valid += QRect(d.left / sc, d.top / sc, (d.right + sc - 1) / sc - d.left / sc,
+                         (d.bottom + sc - 1) / sc - d.top / sc);
+    }
+    if (!m_bInToolkitPaint)
+        m_pStore->endPaint();
+    m_pStore = nullptr;
+}
+
+bool CWnd::OpenToolkitBuffer(bool* pUsable) {
+    *pUsable = true;
+    QBackingStore* pStore = m_pWidget ? m_pWidget->backingStore() : nullptr;
+    if (!pStore) {
+        // Never shown: the window draws into its own buffer until it is.
+        *pUsable = false;
+        return false;
+    }
+    const QPoint origin = m_pWidget->mapTo(m_pWidget->window(), QPoint(0, 0));
+    const QRect area(origin, QSize(m_cx, m_cy));
+    if (pStore->size().isEmpty() || !QRect(QPoint(0, 0), pStore->size()).contains(area)) {
+        // The buffer is made or resized on the toolkit's next paint, which
+        // asks for the whole window; until then nothing can be drawn there.
+        // A window that has its own buffer keeps drawing into that.
+        if (m_bOwnBuffer) {
+            *pUsable = false;
+            return false;
+        }
+        m_surface.View(nullptr, m_cx * m_nScale, m_cy * m_nScale, 0, m_nScale);
+        m_valid = QRegion();
+        m_bRemade = true;
+        return false;
+    }
+    if (!m_bInToolkitPaint)
+        pStore->beginPaint(QRegion(area));
+    QPaintDevice* pDevice = pStore->paintDevice();
+    QImage* pImage =
+        pDevice && pDevice->devType() == QInternal::Image ? static_cast<QImage*>(pDevice) : nullptr;
+    const int sc = m_nScale;
+    // 32-bit words, the top byte alpha or unused: our opaque pixels as they
+    // are (X11's buffer is premultiplied ARGB even for a window without alpha).
+    const bool bFormat = pImage && (pImage->format() == QImage::Format_RGB32 ||
+                                    pImage->format() == QImage::Format_ARGB32 ||
+                                    pImage->format() == QImage::Format_ARGB32_Premultiplied);
+    const bool bFits = bFormat && pImage->devicePixelRatio() == sc &&
+                       QRect(0, 0, pImage->width(), pImage->height())
+                           .contains(QRect(origin * sc, QSize(m_cx * sc, m_cy * sc)));
+    if (!bFits) {
+        if (!m_bInToolkitPaint)
+            pStore->endPaint();
+        *pUsable = false;
+        return false;
+    }
+    m_pStore = pStore;
+    // constBits: the buffer's image must not detach into a private copy.
+    const uchar* pBits = pImage->constBits();
+    const QRect image(0, 0, pImage->width(), int(pImage->bytesPerLine()));
+    if (pBits != m_pSeenBits || image != m_seenImage || origin != m_seenOrigin || m_bOwnBuffer) {
+        // Another buffer, or the client area moved in it: nothing in it is
+        // ours until the toolkit's next paint has it drawn again.
+        m_valid = QRegion();
+        m_bRemade = true;
+        m_pSeenBits = pBits;
+        m_seenImage = image;
+        m_seenOrigin = origin;
+    }
+    if (m_bOwnBuffer) {
+        m_bOwnBuffer = false;
+        m_surface.View(nullptr, 0, 0, 0, sc); // lets the own buffer go
+    }
+    const int stride = int(pImage->bytesPerLine() / 4);
+    auto* pFirst = reinterpret_cast<uint32_t*>(const_cast<uchar*>(pBits)) +
+                   size_t(origin.y() * sc) * size_t(stride) + size_t(origin.x() * sc);
+    m_surface.View(pFirst, m_cx * sc, m_cy * sc, stride, sc);
+    return true;
+}
+
+void CWnd::UseOwnBuffer() {
+    if (m_bOwnBuffer && m_surface.Bits() && m_surface.Width() == m_cx * m_nScale &&
+        m_surface.Height() == m_cy * m_nScale)
+        return;
+    const bool bWasOwn = m_bOwnBuffer;
+    m_bOwnBuffer = true;
+    m_valid = QRegion();
+    m_bRemade = true;
+    m_surface.View(nullptr, 0, 0, 0, m_nScale);
+    m_surface.Resize(m_cx * m_nScale, m_cy * m_nScale, RGB(255, 255, 255));
+    // What was drawn elsewhere is not here: all of it is drawn again.
+    if (!bWasOwn)
+        InvalidateRect(nullptr, TRUE);
+}
+
+void CWnd::ToolkitPaint(const QRegion& region) {
+    m_batch.Flush();
+    bool bOk;
+    {
+        CSurfaceAccess access(&m_surface, false);
+        bOk = access.Ok() && !m_bOwnBuffer;
+    }
+    const QRegion stale = m_bRemade ? region : region - m_valid;
+    if (bOk && !stale.isEmpty()) {
+        FlushPending();
+        // Drawn now, inside the toolkit's paint and only where it paints;
+        // the rest of the update region waits for its own paint.
+        const QRegion later = m_update - region;
+        const BOOL bEraseLater = m_bErase;
+        m_update = (m_update & region) + stale;
+        m_bErase = TRUE;
+        const RECT dirty = m_surface.m_rcDirty;
+        OnPaint();
+        m_batch.Flush();
+        m_surface.m_rcDirty = dirty;
+        m_update += later;
+        m_bErase = later.isEmpty() ? m_bErase : bEraseLater;
+        if (!m_update.isEmpty())
+            SchedulePaint();
+    }
+    if (bOk) {
+        m_valid += region;
+        m_bRemade = false;
+    }
 }
 
 CWnd::~CWnd() {
@@ -283,13 +446,21 @@ void CWnd::Present() {
 
 void CWnd::SetScale(int scale) {
     scale = std::max(1, scale);
-    if (scale == m_surface.Scale())
+    if (scale == m_nScale)
         return;
     m_batch.Flush();
     FlushPending();
-    const int cx = ClientWidth(), cy = ClientHeight();
-    m_surface = CSurface(cx * scale, cy * scale, RGB(255, 255, 255), scale);
-    m_surface.m_rcDirty = RECT{0, 0, m_surface.Width(), m_surface.Height()};
+    m_nScale = scale;
+    const int w = m_cx * scale, h = m_cy * scale;
+    if (m_bOwnBuffer) {
+        m_surface.View(nullptr, 0, 0, 0, scale);
+        m_surface.Resize(w, h, RGB(255, 255, 255));
+    } else {
+        m_surface.View(nullptr, w, h, 0, scale);
+        m_valid = QRegion();
+        m_bRemade = true;
+    }
+    m_surface.m_rcDirty = RECT{0, 0, w, h};
     OnScaleChanged(scale);
     InvalidateRect(nullptr, TRUE);
 }
@@ -323,8 +494,16 @@ void CWnd::Resized(int cx, int cy) {
         return;
     m_batch.Flush();
     FlushPending();
-    const int s = m_surface.Scale();
-    m_surface.Resize(cx * s, cy * s, RGB(255, 255, 255));
+    m_cx = cx;
+    m_cy = cy;
+    const int s = m_nScale;
+    if (m_bOwnBuffer) {
+        m_surface.Resize(cx * s, cy * s, RGB(255, 255, 255));
+    } else {
+        m_surface.View(nullptr, cx * s, cy * s, 0, s);
+        // What lies beyond a narrower client area is no longer ours.
+        m_valid &= QRect(0, 0, cx, cy);
+    }
     m_update &= QRect(0, 0, cx, cy);
     // A resized window is redrawn whole, background first.
     InvalidateRect(nullptr, TRUE);
@@ -338,17 +517,21 @@ void CWnd::ScrollWindow(int dy) {
     m_batch.Flush();
     FlushPending();
     if (std::abs(dy) < h) {
-        // The surface moves by whole blocks: dy logical rows of s pixel rows.
-        const int s = m_surface.Scale();
-        const int rows = m_surface.Height(), ddy = dy * s;
-        uint32_t* bits = m_surface.Bits();
-        const size_t row = size_t(m_surface.Width());
-        if (ddy > 0)
-            std::memmove(bits + row * size_t(ddy), bits, row * size_t(rows - ddy) * 4);
-        else
-            std::memmove(bits, bits + row * size_t(-ddy), row * size_t(rows + ddy) * 4);
-        const int moved = rows - std::abs(ddy);
-        m_surface.MarkWritten(0, 0, m_surface.Width(), moved);
+        CSurfaceAccess access(&m_surface, true);
+        if (access.Ok()) {
+            // The surface moves by whole blocks: dy logical rows of s pixel
+            // rows, each row moved from the side the content moves towards.
+            const int s = m_surface.Scale();
+            const int rows = m_surface.Height(), ddy = dy * s;
+            const size_t bytes = size_t(m_surface.Width()) * sizeof(uint32_t);
+            if (ddy > 0)
+                for (int y = rows - 1; y >= ddy; --y)
+                    std::memmove(m_surface.Ptr(0, y), m_surface.Ptr(0, y - ddy), bytes);
+            else
+                for (int y = 0; y < rows + ddy; ++y)
+                    std::memmove(m_surface.Ptr(0, y), m_surface.Ptr(0, y - ddy), bytes);
+            m_surface.MarkWritten(0, 0, m_surface.Width(), rows - std::abs(ddy));
+        }
     }
     m_surface.m_rcDirty = RECT{0, 0, m_surface.Width(), m_surface.Height()};
     m_update.translate(0, dy);

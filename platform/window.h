@@ -5,6 +5,7 @@
 #include "raster.h"
 #include "types.h"
 
+#include <QBackingStore>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
@@ -29,7 +30,7 @@ constexpr UINT VK_DOWN = 0x28;
 // The surface's pixels seen as an image, not copied: they are 0xAARRGGBB
 // words, as RGB32 wants, at the surface's scale as the device pixel ratio,
 // so one surface pixel lands on one screen pixel. Valid while the surface
-// keeps its size.
+// keeps its pixels where they are.
 QImage SurfaceImage(const CSurface& s);
 
 // The whole device scale drawing uses at a device pixel ratio: a fractional
@@ -40,8 +41,11 @@ int WholeScale(double dDevicePixelRatio);
 void MessageBeep(UINT uType);
 int BeepCount();
 
-// Shows a window's surface and hands its input to the window. It never draws
-// anything itself, so the player only ever sees finished frames.
+// Shows a window's surface and hands its input to the window. The surface is
+// the toolkit's own window buffer where it can be (X11, the offscreen
+// platform), written only after each handler and shown right after, so the
+// player only ever sees finished frames; elsewhere it is a buffer of the
+// window's own, copied out when the toolkit paints.
 class CSurfaceWidget : public QWidget {
     Q_OBJECT
 public:
@@ -72,7 +76,7 @@ private:
 
 // The persistent surface sits behind the widget; drawing goes to the surface
 // and the widget presents what changed after each piece of work.
-class CWnd {
+class CWnd : private CSurfaceGate {
 public:
     CWnd();
     virtual ~CWnd();
@@ -82,17 +86,17 @@ public:
     // The widget that shows the client area. The window deletes it with itself.
     CSurfaceWidget* Widget() const { return m_pWidget; }
     // The client area's content, at the window's device scale; anything
-    // drawn but not yet written out is written first.
-    CSurface& Surface() {
-        m_batch.Flush();
-        return m_surface;
-    }
+    // drawn but not yet written out is written first. Its pixels stay where
+    // they are until the next drawing or change of size.
+    CSurface& Surface();
+    // Whether the client area's pixels live in the toolkit's window buffer.
+    bool DrawsInToolkitBuffer() const { return !m_bOwnBuffer; }
     // The client size in logical pixels.
-    int ClientWidth() const { return m_surface.LogicalWidth(); }
-    int ClientHeight() const { return m_surface.LogicalHeight(); }
+    int ClientWidth() const { return m_cx; }
+    int ClientHeight() const { return m_cy; }
     // The whole device scale of the surface: a logical pixel is Scale() x
     // Scale() pixels of it.
-    int Scale() const { return m_surface.Scale(); }
+    int Scale() const { return m_nScale; }
     // Draws at another device scale from now on: the content is redrawn whole.
     void SetScale(int scale);
 
@@ -144,15 +148,48 @@ protected:
 private:
     friend class CPaintDC;
     friend class CSurfaceWidget;
+    bool Open(CSurface& s, bool bWrite) override;
+    void Close(CSurface& s, bool bWrite) override;
+    // Points the surface at the toolkit's window buffer, beginning a paint on
+    // it unless the toolkit is painting already. False when the buffer can't
+    // hold the pixels as drawn (then the window keeps its own) or is not
+    // there yet (then nothing is drawn: the toolkit asks for all of it soon).
+    bool OpenToolkitBuffer(bool* pUsable);
+    void UseOwnBuffer();
+    // The toolkit paints the widget: what it asks for that was not written
+    // since it last painted is drawn again, clipped to what it paints.
+    void ToolkitPaint(const QRegion& region);
     void Resized(int cx, int cy);
     void SchedulePaint();
     // Moves the pending rectangle into the update region.
     void FlushPending() const;
 
     QPointer<CSurfaceWidget> m_pWidget;
-    // The one window-sized buffer: drawn into directly, shown after each
-    // handler, so no half-drawn frame reaches the screen.
+    int m_cx = 0;
+    int m_cy = 0;
+    int m_nScale = 1;
+    // The client area's pixels, drawn into directly and shown after each
+    // handler, so no half-drawn frame reaches the screen: a view of the
+    // toolkit's window buffer, or a buffer of the window's own.
     CSurface m_surface;
+    bool m_bOwnBuffer = true;
+    // Whether this platform's window buffer can be the surface.
+    bool m_bToolkitCapable = false;
+    int m_nOpen = 0;
+    // The window buffer a paint was begun on, while the surface is open.
+    QBackingStore* m_pStore = nullptr;
+    bool m_bInToolkitPaint = false;
+    // What the toolkit's buffer was when last opened: pixels, size, and where
+    // the client area sat in it. Any change means its content is gone.
+    const uchar* m_pSeenBits = nullptr;
+    QRect m_seenImage;
+    QPoint m_seenOrigin;
+    // Client areas whose pixels in the toolkit's buffer are ours: what the
+    // toolkit paints there is already in place, what it paints elsewhere is
+    // drawn again. After the buffer is made anew nothing is ours until the
+    // toolkit's first paint of it.
+    QRegion m_valid;
+    bool m_bRemade = true;
     // The drawing of paints and window contexts, held back until the end of
     // each so the background and the cards over it write each pixel once.
     CDrawBatch m_batch{&m_surface};

@@ -3,6 +3,7 @@
 #include "tests/common/temp_profile.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -160,6 +161,40 @@ TEST_P(BoardViewTest, AnotherScaleRedrawsTheWholeBoardAtIt) {
     EXPECT_TRUE(ShowsCardAt(Game()->m_reserve.LastCard(), 542, 90));
     for (int x = 0; x < m_pView->ClientWidth(); x += 2)
         ASSERT_TRUE(IsGreen(x, 221)) << x;
+}
+
+TEST_P(BoardViewTest, TheBoardIsDrawnInTheWindowBufferAndRedrawnWhenThatIsRemade) {
+    // The window buffer itself holds the board, no second window-sized
+    // buffer, wherever that buffer is at the board's scale (this platform
+    // keeps it at 1x on a 2x screen; then the window keeps its own).
+    auto InBuffer = [&] {
+        QBackingStore* pStore = m_pView->Widget()->backingStore();
+        if (!pStore || pStore->paintDevice()->devType() != QInternal::Image)
+            return false;
+        const auto* pImage = static_cast<const QImage*>(pStore->paintDevice());
+        if (pImage->devicePixelRatio() != S())
+            return !m_pView->DrawsInToolkitBuffer();
+        const auto* pBits = reinterpret_cast<const uchar*>(m_pView->Surface().Bits());
+        return m_pView->DrawsInToolkitBuffer() && pBits >= pImage->constBits() &&
+               pBits < pImage->constBits() + pImage->sizeInBytes();
+    };
+    ASSERT_TRUE(InBuffer());
+    // A bigger window remakes the buffer; the toolkit's own paint brings the
+    // whole board back into the new one.
+    m_frame.resize(700, 520);
+    QApplication::processEvents();
+    ASSERT_TRUE(InBuffer());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(ShowsCardAt(Game()->m_tableau[i].LastCard(), TableauLeft(i), 125)) << i;
+    for (int x = 0; x < m_pView->ClientWidth(); x += 2)
+        ASSERT_TRUE(IsGreen(x, m_pView->ClientHeight() - 1)) << x;
+    // A picture of the window taken by the toolkit shows the same board.
+    const QImage grab = m_pView->Widget()->grab().toImage();
+    const CSurface& s = m_pView->Surface();
+    ASSERT_EQ(grab.width(), s.Width());
+    for (int y = 0; y < s.Height(); y += 7)
+        for (int x = 0; x < s.Width(); x += 5)
+            ASSERT_EQ(grab.pixel(x, y), s.At(x, y)) << x << "," << y;
 }
 
 TEST_P(BoardViewTest, StatusLineAfterEveryPaint) {

@@ -279,3 +279,52 @@ TEST(Raster, BatchDrawsWhatDrawingAtOnceDrawsWritingEachPixelOnce) {
         mem.SelectObject(nullptr);
     }
 }
+
+TEST(Raster, ASurfaceOverOtherMemoryDrawsAsAnOwnedOneOnlyThroughItsGate) {
+    // A gate that counts its openings and can keep the memory out of reach.
+    struct CGate : CSurfaceGate {
+        bool bReachable = true;
+        int nOpen = 0, nClose = 0;
+        bool Open(CSurface&, bool) override {
+            ++nOpen;
+            return bReachable;
+        }
+        void Close(CSurface&, bool) override { ++nClose; }
+    } gate;
+    const int w = 12, h = 9, stride = w + 5, scale = 1;
+    const uint32_t sentinel = 0x12345678u;
+    std::vector<uint32_t> memory(size_t(stride) * h, sentinel);
+    CSurface viewed, owned(w, h, sentinel, scale);
+    viewed.View(memory.data(), w, h, stride, scale);
+    viewed.m_pGate = &gate;
+    CSurface src = Patterned(5, 5, Source);
+    auto Draw = [&](CSurface* pTarget) {
+        CDrawBatch batch(pTarget);
+        CDC dc(pTarget), mem;
+        dc.SetBatch(&batch);
+        mem.CreateCompatibleDC(nullptr);
+        mem.SelectObject(&src);
+        RECT r{1, 1, 10, 7};
+        dc.FillSolidRect(&r, RGB(9, 9, 9));
+        const CPoint keep[1] = {{0, 0}};
+        dc.BitBltKeeping(3, 2, 5, 5, &mem, 0, 0, keep, 1);
+        dc.Flush();
+        dc.SetPixel(11, 8, RGB(4, 4, 4));
+        dc.BitBlt(0, 0, 2, 2, &dc, 3, 3, SRCCOPY); // within the surface itself
+        return dc.GetPixel(3, 3);
+    };
+    EXPECT_EQ(Draw(&viewed), Draw(&owned));
+    ExpectSurface(viewed, [&](int x, int y) { return owned.At(x, y); });
+    for (int y = 0; y < h; ++y)
+        for (int x = w; x < stride; ++x)
+            ASSERT_EQ(memory[size_t(y) * stride + x], sentinel)
+                << "between rows at " << x << "," << y;
+    EXPECT_GT(gate.nOpen, 0);
+    EXPECT_EQ(gate.nOpen, gate.nClose);
+    // Out of reach: nothing is read or written.
+    const std::vector<uint32_t> before = memory;
+    gate.bReachable = false;
+    EXPECT_EQ(Draw(&viewed), 0xFFFFFFFFu);
+    EXPECT_EQ(memory, before);
+    EXPECT_EQ(gate.nOpen, gate.nClose);
+}
