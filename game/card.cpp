@@ -31,6 +31,8 @@ HBITMAP BlankCard(int scale) {
 
 // The card's picture at a whole scale.
 HBITMAP LoadPicture(CDeck* pDeck, WORD nImage, int scale) {
+    if (HBITMAP h = pDeck ? pDeck->TakeLoaded(nImage, scale) : nullptr)
+        return h;
     return LoadBitmap(pDeck ? pDeck->m_hCardLib : nullptr, nImage, scale);
 }
 

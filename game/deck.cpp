@@ -11,10 +11,41 @@ CDeck::CDeck(int nScale) : m_nScale(nScale < 1 ? 1 : nScale) {
     std::srand(unsigned(std::time(nullptr)));
     int nBack = int(GetProfileInt("Options", "Cardback", 54));
     m_pBack = nullptr;
+    LoadAhead(nBack, m_nScale);
     SetBack(nBack);
     for (int i = 0; i < 52; ++i)
         m_pCards[i] = new CCard(WORD(i + 1), this);
+    DropLoaded();
     m_nUndealt = 52;
+}
+
+void CDeck::LoadAhead(int nBack, int scale) {
+    DropLoaded();
+    m_loadedIds = {uint32_t(WORD(nBack))};
+    for (uint32_t i = 1; i <= 52; ++i)
+        m_loadedIds.push_back(i);
+    m_loaded = LoadBitmaps(m_hCardLib, m_loadedIds, scale);
+    m_nLoadedScale = scale;
+}
+
+void CDeck::DropLoaded() {
+    for (HBITMAP h : m_loaded)
+        DeleteObject(h);
+    m_loaded.clear();
+    m_loadedIds.clear();
+}
+
+HBITMAP CDeck::TakeLoaded(WORD nImage, int scale) {
+    if (scale != m_nLoadedScale)
+        return nullptr;
+    for (size_t i = 0; i < m_loadedIds.size(); ++i) {
+        if (m_loadedIds[i] == nImage && m_loaded[i]) {
+            HBITMAP h = m_loaded[i];
+            m_loaded[i] = nullptr;
+            return h;
+        }
+    }
+    return nullptr;
 }
 
 CDeck::~CDeck() {
@@ -58,11 +89,15 @@ CCard* CDeck::DrawRandom() {
 }
 
 void CDeck::SetScale(int scale) {
+    if (scale == m_nScale)
+        return; // every card is at it already
     m_nScale = scale;
+    LoadAhead(m_pBack ? m_pBack->m_nImage : 54, scale);
     for (CCard* c : m_pCards)
         c->SetScale(scale);
     if (m_pBack)
         m_pBack->SetScale(scale);
+    DropLoaded();
 }
 
 void CDeck::SetBack(int nImage) {

@@ -23,9 +23,22 @@ public:
     // Loads every picture again at a whole device scale; later cards take it too.
     void SetScale(int scale);
 
+    // The picture of an image at a scale when it was loaded ahead with the
+    // others; null otherwise. The caller owns it.
+    HBITMAP TakeLoaded(WORD nImage, int scale);
+
     CCard* m_pCards[52] = {};
     CCard* m_pBack = nullptr;
     WORD m_nUndealt = 0;
     HMODULE m_hCardLib = nullptr;
     int m_nScale = 1;
+
+private:
+    // Loads the back's and the 52 faces' pictures at a scale all at once.
+    void LoadAhead(int nBack, int scale);
+    void DropLoaded();
+
+    std::vector<uint32_t> m_loadedIds;
+    std::vector<HBITMAP> m_loaded;
+    int m_nLoadedScale = 0;
 };

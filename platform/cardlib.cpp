@@ -4,6 +4,7 @@
 #include "files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -309,6 +311,26 @@ HMODULE LoadLibrary(const char* name) {
 
 HBITMAP LoadBitmap(HMODULE hLib, uint32_t id, int scale) {
     return hLib ? hLib->LoadBitmap(id, scale) : nullptr;
+}
+
+std::vector<HBITMAP> LoadBitmaps(HMODULE hLib, const std::vector<uint32_t>& ids, int scale) {
+    std::vector<HBITMAP> pictures(ids.size(), nullptr);
+    if (!hLib)
+        return pictures;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < ids.size();)
+            pictures[i] = hLib->LoadBitmap(ids[i], scale);
+    };
+    const size_t nThreads =
+        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, ids.size()});
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < nThreads; ++k)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    return pictures;
 }
 
 void FreeLibrary(HMODULE hLib) {

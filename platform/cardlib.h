@@ -87,6 +87,10 @@ using HMODULE = CCardLibrary*;
 // readable, well-formed library is found.
 HMODULE LoadLibrary(const char* name);
 HBITMAP LoadBitmap(HMODULE hLib, uint32_t id, int scale = 1);
+// The pictures of these ids at a scale, in order, each as LoadBitmap gives
+// it. Each is a read and an inflate of its own, so a few threads decode them
+// side by side.
+std::vector<HBITMAP> LoadBitmaps(HMODULE hLib, const std::vector<uint32_t>& ids, int scale);
 void FreeLibrary(HMODULE hLib);
 
 // Folders searched by LoadLibrary, in order.

@@ -371,6 +371,26 @@ TEST(CardLibrary, TheBuiltLibraryHoldsArtDrawnForEveryScale) {
             }
             DeleteObject(bmp);
         }
+    // Loaded all at once, side by side: the same pictures in the same order,
+    // with null for an id the library does not hold.
+    ids.insert(ids.begin() + 3, 9999);
+    for (int scale = kMinCardScale; scale <= kMaxCardScale; ++scale) {
+        const std::vector<HBITMAP> all = LoadBitmaps(lib, ids, scale);
+        ASSERT_EQ(all.size(), ids.size());
+        for (size_t i = 0; i < ids.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << ids[i] << " at " << scale);
+            HBITMAP one = LoadBitmap(lib, ids[i], scale);
+            ASSERT_EQ(all[i] == nullptr, one == nullptr);
+            if (one) {
+                ASSERT_EQ(all[i]->Scale(), scale);
+                ASSERT_TRUE(std::equal(one->Bits(), one->Bits() + one->Width() * one->Height(),
+                                       all[i]->Bits()));
+            }
+            DeleteObject(one);
+            DeleteObject(all[i]);
+        }
+    }
+    EXPECT_EQ(LoadBitmaps(nullptr, ids, 1), std::vector<HBITMAP>(ids.size(), nullptr));
     FreeLibrary(lib);
 }
 
