@@ -43,6 +43,12 @@ def temporaries(folder):
 
 def main(game_end):
     home = harness.temp_dir("game-end")
+    # Run from a folder without the card library: the pictures play no part
+    # in the write path, and decoding them starts threads, whose start-up
+    # under a sanitizer makes writes of its own in no fixed number.
+    alone = os.path.join(home, "bin")
+    os.makedirs(alone)
+    game_end = shutil.copy2(game_end, alone)
     folder = os.path.join(home, "orvane")
     ini = os.path.join(folder, "orvane.ini")
     os.makedirs(folder)
