@@ -168,13 +168,15 @@ TEST_P(BoardViewTest, TheBoardIsDrawnInTheWindowBufferAndRedrawnWhenThatIsRemade
     // buffer, wherever that buffer is at the board's scale (this platform
     // keeps it at 1x on a 2x screen; then the window keeps its own).
     auto InBuffer = [&] {
+        // The surface first: reaching it begins a paint, which may give the
+        // buffer a new image.
+        const auto* pBits = reinterpret_cast<const uchar*>(m_pView->Surface().Bits());
         QBackingStore* pStore = m_pView->Widget()->backingStore();
         if (!pStore || pStore->paintDevice()->devType() != QInternal::Image)
             return false;
         const auto* pImage = static_cast<const QImage*>(pStore->paintDevice());
         if (pImage->devicePixelRatio() != S())
             return !m_pView->DrawsInToolkitBuffer();
-        const auto* pBits = reinterpret_cast<const uchar*>(m_pView->Surface().Bits());
         return m_pView->DrawsInToolkitBuffer() && pBits >= pImage->constBits() &&
                pBits < pImage->constBits() + pImage->sizeInBytes();
     };
@@ -189,12 +191,24 @@ TEST_P(BoardViewTest, TheBoardIsDrawnInTheWindowBufferAndRedrawnWhenThatIsRemade
     for (int x = 0; x < m_pView->ClientWidth(); x += 2)
         ASSERT_TRUE(IsGreen(x, m_pView->ClientHeight() - 1)) << x;
     // A picture of the window taken by the toolkit shows the same board.
-    const QImage grab = m_pView->Widget()->grab().toImage();
-    const CSurface& s = m_pView->Surface();
-    ASSERT_EQ(grab.width(), s.Width());
-    for (int y = 0; y < s.Height(); y += 7)
-        for (int x = 0; x < s.Width(); x += 5)
-            ASSERT_EQ(grab.pixel(x, y), s.At(x, y)) << x << "," << y;
+    auto GrabShowsTheBoard = [&] {
+        const QImage grab = m_pView->Widget()->grab().toImage();
+        const CSurface& s = m_pView->Surface();
+        ASSERT_EQ(grab.width(), s.Width());
+        for (int y = 0; y < s.Height(); y += 7)
+            for (int x = 0; x < s.Width(); x += 5)
+                ASSERT_EQ(grab.pixel(x, y), s.At(x, y)) << x << "," << y;
+    };
+    GrabShowsTheBoard();
+    // On a screen whose window buffer cannot hold 2x pixels the window keeps
+    // a buffer of its own, and the board is just the same.
+    if (S() != 2 || !m_board.ShowAtScale(2, true))
+        return;
+    ASSERT_EQ(m_pView->Scale(), 2);
+    EXPECT_FALSE(m_pView->DrawsInToolkitBuffer());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(ShowsCardAt(Game()->m_tableau[i].LastCard(), TableauLeft(i), 125)) << i;
+    GrabShowsTheBoard();
 }
 
 TEST_P(BoardViewTest, StatusLineAfterEveryPaint) {

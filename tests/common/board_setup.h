@@ -14,8 +14,8 @@
 // A frame with a status bar and the board view inside, 640 x 480 and shown,
 // over one card set and a game dealt with the given seed. The profile must be
 // a private one before this is built, and a QApplication must exist. Run on
-// the offscreen platform with tests/common/offscreen-screens.json, there is
-// a screen at device pixel ratio 1 and one at 2.
+// the offscreen platform with tests/common/offscreen-screens.json, there are
+// screens at device pixel ratio 1 and 2 (see tests/board/CMakeLists.txt).
 class CBoardSetUp : public CBoardDocument {
 public:
     explicit CBoardSetUp(unsigned nSeed) {
@@ -46,12 +46,15 @@ public:
     CGame* GetGame() override { return m_pGame.get(); }
 
     // Moves the frame onto a screen of that device pixel ratio, as a player
-    // drags a window to another monitor, and paints what follows. With no
-    // such screen the view is told the scale directly, and the result is false.
-    bool ShowAtScale(int nScale) {
+    // drags a window to another monitor, and paints what follows; a screen
+    // named "-native" (a ratio of the platform's own) only when asked. With
+    // no such screen the view is told the scale directly, and the result is
+    // false.
+    bool ShowAtScale(int nScale, bool bNative = false) {
         bool bMoved = false;
         for (QScreen* pScreen : QGuiApplication::screens()) {
-            if (pScreen->devicePixelRatio() == nScale) {
+            if (pScreen->devicePixelRatio() == nScale &&
+                pScreen->name().endsWith("-native") == bNative) {
                 m_frame.move(pScreen->geometry().topLeft() + QPoint(10, 10));
                 QApplication::processEvents();
                 bMoved = true;

@@ -10,6 +10,11 @@ int main(int argc, char** argv) {
     // used. Options to it (a layout of screens) are kept.
     if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef ORVANE_SCREEN_SCALE_FACTORS
+    // The scale factors of the screens the layout names, given with commas:
+    // the build cannot carry the semicolons Qt wants between them.
+    qputenv("QT_SCREEN_SCALE_FACTORS", QByteArray(ORVANE_SCREEN_SCALE_FACTORS).replace(',', ';'));
+#endif
     EnsureRuntimeDir();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
