@@ -259,14 +259,15 @@ bool CWnd::OpenToolkitBuffer(bool* pUsable) {
     m_pStore = pStore;
     // constBits: the buffer's image must not detach into a private copy.
     const uchar* pBits = pImage->constBits();
-    const QRect image(0, 0, pImage->width(), int(pImage->bytesPerLine()));
-    if (pBits != m_pSeenBits || image != m_seenImage || origin != m_seenOrigin || m_bOwnBuffer) {
+    if (pBits != m_pSeenBits || pImage->size() != m_seenSize ||
+        pImage->bytesPerLine() != m_nSeenStride || origin != m_seenOrigin || m_bOwnBuffer) {
         // Another buffer, or the client area moved in it: nothing in it is
         // ours until the toolkit's next paint has it drawn again.
         m_valid = QRegion();
         m_bRemade = true;
         m_pSeenBits = pBits;
-        m_seenImage = image;
+        m_seenSize = pImage->size();
+        m_nSeenStride = pImage->bytesPerLine();
         m_seenOrigin = origin;
     }
     if (m_bOwnBuffer) {

@@ -156,8 +156,8 @@ private:
     // there yet (then nothing is drawn: the toolkit asks for all of it soon).
     bool OpenToolkitBuffer(bool* pUsable);
     void UseOwnBuffer();
-    // The toolkit paints the widget: what it asks for that was not written
-    // since it last painted is drawn again, clipped to what it paints.
+    // The toolkit paints the widget: what it asks for that its buffer does
+    // not hold (made anew, or never drawn) is drawn again, there and then.
     void ToolkitPaint(const QRegion& region);
     void Resized(int cx, int cy);
     void SchedulePaint();
@@ -182,7 +182,8 @@ private:
     // What the toolkit's buffer was when last opened: pixels, size, and where
     // the client area sat in it. Any change means its content is gone.
     const uchar* m_pSeenBits = nullptr;
-    QRect m_seenImage;
+    QSize m_seenSize;
+    qsizetype m_nSeenStride = 0;
     QPoint m_seenOrigin;
     // Client areas whose pixels in the toolkit's buffer are ours: what the
     // toolkit paints there is already in place, what it paints elsewhere is
