@@ -247,7 +247,9 @@ bool CWnd::OpenToolkitBuffer(bool* pUsable) {
     const bool bFormat = pImage && (pImage->format() == QImage::Format_RGB32 ||
                                     pImage->format() == QImage::Format_ARGB32 ||
                                     pImage->format() == QImage::Format_ARGB32_Premultiplied);
-    const bool bFits = bFormat && pImage->devicePixelRatio() == sc &&
+    // A window with alpha has its buffer cleared at each begun paint.
+    const bool bOpaque = !m_pWidget->window()->testAttribute(Qt::WA_TranslucentBackground);
+    const bool bFits = bFormat && bOpaque && pImage->devicePixelRatio() == sc &&
                        QRect(0, 0, pImage->width(), pImage->height())
                            .contains(QRect(origin * sc, QSize(m_cx * sc, m_cy * sc)));
     if (!bFits) {
