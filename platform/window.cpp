@@ -51,6 +51,13 @@ QRect ToQRect(const RECT& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+// A rectangle of surface pixels at scale s in the logical pixels the widget
+// counts in, whole blocks outward.
+QRect LogicalRect(const RECT& d, int s) {
+    return QRect(d.left / s, d.top / s, (d.right + s - 1) / s - d.left / s,
+                 (d.bottom + s - 1) / s - d.top / s);
+}
+
 } // namespace
 
 QImage SurfaceImage(const CSurface& s) {
@@ -117,6 +124,9 @@ void CSurfaceWidget::paintEvent(QPaintEvent* e) {
         if (!m_pWnd->m_bOwnBuffer)
             return;
     }
+    // Copied out: what is still to be painted (a new scale just taken up,
+    // say) is painted first, so the copy is never behind.
+    m_pWnd->UpdateWindow();
     CSurface& s = m_pWnd->Surface();
     if (s.Width() == 0 || s.Height() == 0 || !s.Bits())
         return;
@@ -202,12 +212,8 @@ bool CWnd::Open(CSurface& s, bool) {
 void CWnd::Close(CSurface& s, bool bWrite) {
     if (--m_nOpen > 0 || !m_pStore)
         return;
-    if (bWrite && !m_bRemade && !IsRectEmpty(&s.m_rcDirty)) {
-        const RECT& d = s.m_rcDirty;
-        const int sc = m_nScale;
-        m_valid += QRect(d.left / sc, d.top / sc, (d.right + sc - 1) / sc - d.left / sc,
-                         (d.bottom + sc - 1) / sc - d.top / sc);
-    }
+    if (bWrite && !m_bRemade && !IsRectEmpty(&s.m_rcDirty))
+        m_valid += LogicalRect(s.m_rcDirty, m_nScale);
     if (!m_bInToolkitPaint)
         m_pStore->endPaint();
     m_pStore = nullptr;
@@ -439,11 +445,7 @@ void CWnd::Present() {
     RECT& d = m_surface.m_rcDirty;
     if (IsRectEmpty(&d))
         return;
-    // From surface pixels to the logical pixels the widget counts in, whole
-    // blocks outward.
-    const int s = m_surface.Scale();
-    m_pWidget->update(QRect(d.left / s, d.top / s, (d.right + s - 1) / s - d.left / s,
-                            (d.bottom + s - 1) / s - d.top / s));
+    m_pWidget->update(LogicalRect(d, m_nScale));
     SetRectEmpty(&d);
 }
 
