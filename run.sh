@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One entry point for players and developers: installs what the build needs on
-# Debian 12, builds, and then starts the game, runs every test, or benchmarks.
+# Debian 12 or 13, builds, and then starts the game, runs every test, or benchmarks.
 # The game alone needs far less than the tests, so `game` installs and builds
 # only that.
 set -euo pipefail
@@ -18,7 +18,7 @@ TEST_PACKAGES=(
     xvfb xdotool x11-utils imagemagick openbox python3 weston qt6-wayland
     tesseract-ocr tesseract-ocr-eng
     desktop-file-utils appstream strace
-    clang libclang-rt-14-dev clang-format
+    clang libclang-rt-dev clang-format git
     debhelper dpkg-dev lintian
 )
 

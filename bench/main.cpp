@@ -1,47 +1,17 @@
 // Benchmarks of the board's paint and drag paths, offscreen, with the targets.
+#include "alloc_count.h"
 #include "tests/common/board_setup.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <array>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-// Every allocation of the process is counted, so the paint path can be shown
-// to allocate nothing per card.
-namespace {
-std::atomic<uint64_t> g_nAllocs{0};
-}
-
-void* operator new(std::size_t n) {
-    g_nAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -256,7 +226,7 @@ void BM_drag_step(benchmark::State& state) {
     }
     // The pixel figures, over one sweep of the path, outside the timing.
     CPixelFigures f;
-    const uint64_t nAllocs0 = g_nAllocs.load();
+    const uint64_t nAllocs0 = AllocationCount();
     for (CPoint pt : path) {
         CPile run;
         Game()->CollectSelected(&run);
@@ -271,7 +241,7 @@ void BM_drag_step(benchmark::State& state) {
         f.nNeeded += NeededPixels(oldRect, newRect) * uint64_t(nScale * nScale);
         ++f.nSteps;
     }
-    f.nAllocs = g_nAllocs.load() - nAllocs0;
+    f.nAllocs = AllocationCount() - nAllocs0;
     g_dragPixels[nScale] = f;
     CWnd::ReleaseCapture();
     state.counters["px_written"] = double(f.nWritten) / double(f.nSteps);
@@ -291,12 +261,12 @@ void BM_full_repaint(benchmark::State& state) {
     }
     CPixelFigures f;
     const uint64_t nBefore = CSurface::TotalPixelsWritten();
-    const uint64_t nAllocs0 = g_nAllocs.load();
+    const uint64_t nAllocs0 = AllocationCount();
     for (int i = 0; i < 100; ++i) {
         RepaintAll();
         ++f.nSteps;
     }
-    f.nAllocs = g_nAllocs.load() - nAllocs0;
+    f.nAllocs = AllocationCount() - nAllocs0;
     f.nWritten = CSurface::TotalPixelsWritten() - nBefore;
     const CSurface& s = View()->Surface();
     f.nNeeded = uint64_t(s.Width()) * uint64_t(s.Height()) * f.nSteps;
@@ -381,18 +351,27 @@ double AllocsPerCardDraw() {
     CCard* pUp = Game()->m_tableau[6].LastCard();
     CCard* pDown = Game()->m_tableau[0].FirstCard();
     const HBITMAP hUp = pUp->m_hBitmap, hBack = g_pBoard->m_pDeck->m_pBack->m_hBitmap;
-    const uint64_t n0 = g_nAllocs.load();
+    const uint64_t n0 = AllocationCount();
     const int nDraws = 1000;
     for (int i = 0; i < nDraws / 2; ++i) {
         pUp->Draw(pDC, 300, 300, &clip, FALSE);
         pDown->Draw(pDC, 380, 300, &clip, FALSE);
     }
-    const uint64_t n = g_nAllocs.load() - n0;
+    const uint64_t n = AllocationCount() - n0;
     View()->ReleaseDC(pDC);
     if (pUp->m_hBitmap != hUp || g_pBoard->m_pDeck->m_pBack->m_hBitmap != hBack)
         std::fprintf(stderr, "orvane_bench: a card picture was replaced while drawing\n");
     RepaintAll();
     return double(n) / nDraws;
+}
+
+// Whether a run was stopped by an error: Google Benchmark 1.8 replaced the
+// flag error_occurred by the reason it was skipped.
+template <class R> bool Failed(const R& r) {
+    if constexpr (requires { r.skipped; })
+        return static_cast<bool>(r.skipped);
+    else
+        return r.error_occurred;
 }
 
 // Keeps every run's per-iteration CPU time for the summary.
@@ -401,7 +380,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0)
+            if (r.run_type != Run::RT_Iteration || Failed(r) || r.iterations == 0)
                 continue;
             m_times[r.benchmark_name()] = r.cpu_accumulated_time / double(r.iterations);
         }

@@ -1,6 +1,7 @@
 // Cards: rank and suit, drawing with clip and corner pixels, hit tests, invalidation.
 #include "game_fixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
