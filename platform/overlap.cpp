@@ -57,8 +57,8 @@ protected:
         if (bUncovered && !m_bQueued) {
             m_bQueued = true;
             // After the closing menu's own prompts, so the paint writes last.
-            QMetaObject::invokeMethod(
-                this, [this] { Flush(); }, Qt::QueuedConnection);
+            const auto flush = [this] { Flush(); };
+            QMetaObject::invokeMethod(this, flush, Qt::QueuedConnection);
         }
         return false;
     }

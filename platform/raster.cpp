@@ -361,6 +361,11 @@ template <class F> void CDC::ForEachVisible(RECT win, F f) const {
     }
 }
 
+// The visible parts of a window rectangle join the batch's current entry.
+void CDC::BatchVisible(RECT win) const {
+    ForEachVisible(win, [&](int l, int t, int r, int b) { m_pBatch->AddPart(RECT{l, t, r, b}); });
+}
+
 COLORREF CDC::GetPixel(int x, int y) const {
     Flush();
     CSurfaceAccess access(m_pSurface, false);
@@ -413,9 +418,7 @@ BOOL CDC::Copy(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, const 
     const RECT win{sx0 - dx, sy0 - dy, sx1 - dx, sy1 - dy};
     if (m_pBatch && &src != m_pSurface) {
         m_pBatch->Begin(&src, 0, dx, dy);
-        ForEachVisible(win, [&](int l, int t, int r, int b) {
-            m_pBatch->AddPart(RECT{l, t, r, b});
-        });
+        BatchVisible(win);
         CPoint keep[CDrawBatch::kMaxKeep];
         for (int i = 0; i < nKeep; ++i)
             keep[i] = CPoint(x0 + pKeep[i].x, y0 + pKeep[i].y);
@@ -460,9 +463,7 @@ void CDC::FillSolidRect(const RECT* rc, COLORREF c) {
     RECT win{rc->left + m_org.x, rc->top + m_org.y, rc->right + m_org.x, rc->bottom + m_org.y};
     if (m_pBatch) {
         m_pBatch->Begin(nullptr, c, 0, 0);
-        ForEachVisible(win, [&](int l, int t, int r, int b) {
-            m_pBatch->AddPart(RECT{l, t, r, b});
-        });
+        BatchVisible(win);
         return;
     }
     CSurface* dst = m_pSurface;

@@ -219,6 +219,7 @@ private:
     // Calls f(l, t, r, b) for each part of the window rectangle that lies on
     // the surface and inside the clip, in window pixels.
     template <class F> void ForEachVisible(RECT win, F f) const;
+    void BatchVisible(RECT win) const;
     BOOL Copy(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, const CPoint* pKeep,
               int nKeep);
 

@@ -200,11 +200,27 @@ TEST_P(BoardViewTest, TheBoardIsDrawnInTheWindowBufferAndRedrawnWhenThatIsRemade
                 ASSERT_EQ(grab.pixel(x, y), s.At(x, y)) << x << "," << y;
     };
     GrabShowsTheBoard();
-    // On a screen whose window buffer cannot hold 2x pixels the window keeps
-    // a buffer of its own, and the board is just the same.
+    // On a screen of this platform's own 2x ratio the board follows the ratio
+    // the widget takes. Qt 6.4 gives it the screen's 2, which the window
+    // buffer (kept at 1x here) cannot hold, so the window keeps a buffer of
+    // its own; Qt 6.8 gives it its platform window's 1, and the buffer serves.
+    // Either way the board is just the same.
     if (S() != 2 || !m_board.ShowAtScale(2, true))
         return;
-    ASSERT_EQ(m_pView->Scale(), 2);
+    const int nWidgetScale = qRound(m_pView->Widget()->devicePixelRatioF());
+    ASSERT_EQ(m_pView->Scale(), nWidgetScale);
+    EXPECT_EQ(m_pView->DrawsInToolkitBuffer(), nWidgetScale == 1);
+    m_nScale = nWidgetScale;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(ShowsCardAt(Game()->m_tableau[i].LastCard(), TableauLeft(i), 125)) << i;
+    GrabShowsTheBoard();
+    // A window with a translucent background keeps its own buffer on every
+    // release, as the toolkit clears such a buffer at each paint it begins.
+    m_pView->Widget()->window()->setAttribute(Qt::WA_TranslucentBackground);
+    m_board.ShowAtScale(2);
+    m_nScale = 2;
+    m_pView->InvalidateRect(nullptr, TRUE);
+    m_pView->UpdateWindow();
     EXPECT_FALSE(m_pView->DrawsInToolkitBuffer());
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE(ShowsCardAt(Game()->m_tableau[i].LastCard(), TableauLeft(i), 125)) << i;

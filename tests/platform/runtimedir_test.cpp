@@ -51,7 +51,7 @@ protected:
 };
 
 mode_t ModeOf(const std::string& path) {
-    struct stat st {};
+    struct stat st = {};
     return lstat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
 
