@@ -78,7 +78,8 @@ echo "ok: a range streams, in seed order"
 
 # Threads that cannot start (an address-space limit too small for 1024
 # stacks): one line, and the threads that started do the work. The sanitizers
-# reserve more address space than any such limit allows, so not under them.
+# reserve more address space than any such limit allows, so these two are not
+# run under them.
 if ldd "$tool" 2>/dev/null | grep -q -E 'libasan|libtsan'; then
     echo "skipped under a sanitizer: workers that cannot start"
 else
@@ -93,4 +94,16 @@ else
         { echo "too many workers: $err"; exit 1; }
     [ "$(grep -c -E '^[0-9]+,' <<<"$out")" = 300 ] || { echo "too many workers: not every seed"; exit 1; }
     echo "ok: workers that cannot start leave one line and the others finish"
+    # A search that runs out of memory (seed 271175 looks at 2.4 million
+    # positions) is a failure, never a verdict.
+    set +e
+    out=$(ulimit -v 40000 && "$tool" --range 271174 271176 2>/tmp/solve-err.$$)
+    rc=$?
+    set -e
+    err=$(cat /tmp/solve-err.$$)
+    rm -f /tmp/solve-err.$$
+    [ "$rc" = 1 ] && [ "$err" = "orvane-solve: stopped at seed 271175: out of memory (try fewer --jobs or a lower --nodes)" ] ||
+        { echo "out of memory: status $rc, $err"; exit 1; }
+    ! grep -q -E '^(271175|#)' <<<"$out" || { echo "out of memory: a verdict or a summary"; exit 1; }
+    echo "ok: a search out of memory stops the range with one line and status 1"
 fi
