@@ -11,11 +11,7 @@ CGame::CGame(CDeck* pDeck) : m_pDeck(pDeck), m_ptLast(0, 0) {
 
 CGame::~CGame() {
     // An unfinished game is abandoned: it counts as lost.
-    if (!IsWon() && AvailableMoves() != 0) {
-        ++m_nLost;
-        UpdateAverage();
-    }
-    SaveStatistics();
+    StoreStatistics(!IsWon() && AvailableMoves() != 0 ? EEnd::kLost : EEnd::kNone);
     m_pDeck = nullptr;
 }
 

@@ -5,6 +5,8 @@
 #include "pile.h"
 #include "statusline.h"
 
+#include <array>
+
 class CFrameWnd;
 class COrvaneView;
 
@@ -42,7 +44,16 @@ public:
     WORD AvailableMoves() const;
     void UpdateAverage();
     void LoadStatistics();
+    // Writes the record as it stands in memory.
     void SaveStatistics();
+    // How a game's end changes the record: a game won, a game lost, or
+    // nothing to count (the record is written all the same).
+    enum class EEnd { kNone, kWon, kLost };
+    // Adds the end to the record the profile holds at this moment, under the
+    // profile's lock, and takes the result as this game's record. With one
+    // copy of the program running that is this game's own record; after a
+    // reset it is too, as it was before the reset is written.
+    void StoreStatistics(EEnd end);
     void ResetStatistics();
     void ShowStatistics(); // the statistics dialog, in app/
 
@@ -64,6 +75,11 @@ public:
     WORD m_nWon = 0;
     WORD m_nLost = 0;
     float m_fAverage = 0.0f;
+    // The record as this game last read it from the profile or wrote it
+    // there: Won, Lost and Average in hundredths, as the file holds them.
+    std::array<UINT, 3> m_stored{};
+    // Reset Statistics since then: the reset stands against the file.
+    bool m_bReset = false;
     CPoint m_ptLast;
     CPoint m_ptGrab;
 };

@@ -311,11 +311,18 @@ std::string CardName(int card) {
 }
 
 Position DealOfSeed(unsigned seed) {
-    std::srand(seed);
+    // The C library's generator in a state of our own, started as srand
+    // starts the shared one (its default state is this size), so it draws
+    // what std::rand would and deals can be made on several threads at once.
+    std::array<int32_t, 32> state{};
+    random_data generator{};
+    initstate_r(seed, reinterpret_cast<char*>(state.data()), sizeof state, &generator);
     std::array<bool, 52> dealt{};
     int undealt = 52;
     auto draw = [&] {
-        const int r = int(uint16_t(std::rand() % undealt));
+        int32_t next = 0;
+        random_r(&generator, &next);
+        const int r = int(uint16_t(next % undealt));
         for (int c = 0, n = 0; c < 52; ++c)
             if (!dealt[c] && n++ == r) {
                 dealt[c] = true;

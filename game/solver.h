@@ -48,7 +48,8 @@ struct Move {
 };
 
 // The deal of seed S: std::srand(S), then the cards drawn on std::rand row by
-// row across the piles and then into the reserve, as the game deals.
+// row across the piles and then into the reserve, as the game deals. The
+// shared generator is left alone, so threads may deal at once.
 Position DealOfSeed(unsigned seed);
 
 // Every press and drop on another pile that the game accepts (and, on a

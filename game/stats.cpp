@@ -3,6 +3,7 @@
 
 #include "platform/profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -60,45 +61,80 @@ void CGame::UpdateAverage() {
     m_fAverage = float(double(m_fAverage) + (double(p) - double(m_fAverage)) / n);
 }
 
+// Written at once, so a crash after a counted game cannot lose it.
 void CGame::CheckGameEnd() {
-    if (IsWon()) {
-        ++m_nWon;
-        UpdateAverage();
-    } else if (AvailableMoves() == 0) {
-        ++m_nLost;
-        UpdateAverage();
-    } else {
-        return;
-    }
-    // Written at once, so a crash after a counted game cannot lose it.
-    SaveStatistics();
+    if (IsWon())
+        StoreStatistics(EEnd::kWon);
+    else if (AvailableMoves() == 0)
+        StoreStatistics(EEnd::kLost);
 }
 
+namespace {
+
+constexpr const char* kSection = "Statistics";
+constexpr const char* kKeys[] = {"Won", "Lost", "Average"};
+
+float FromHundredths(UINT nAverage) {
+    return float(double(nAverage) * double(0.01f));
+}
+
+UINT Hundredths(float fAverage) {
+    // A hand-edited average can exceed what an int holds; keep it in range.
+    double dHundredths = std::trunc(double(fAverage) * 100.0);
+    if (!(dHundredths >= 0.0))
+        dHundredths = 0.0;
+    if (dHundredths > double(INT32_MAX))
+        dHundredths = double(INT32_MAX);
+    return UINT(dHundredths);
+}
+
+} // namespace
+
 void CGame::LoadStatistics() {
-    m_nWon = WORD(GetProfileInt("Statistics", "Won", 0));
-    m_nLost = WORD(GetProfileInt("Statistics", "Lost", 0));
-    const UINT nAverage = GetProfileInt("Statistics", "Average", 0);
-    m_fAverage = float(double(nAverage) * double(0.01f));
+    m_stored = {GetProfileInt(kSection, "Won", 0), GetProfileInt(kSection, "Lost", 0),
+                GetProfileInt(kSection, "Average", 0)};
+    m_nWon = WORD(m_stored[0]);
+    m_nLost = WORD(m_stored[1]);
+    m_fAverage = FromHundredths(m_stored[2]);
+    m_bReset = false;
 }
 
 void CGame::SaveStatistics() {
     // The record reaches the file in one replacement: a kill leaves the old
     // record or the new one, never a mix of the two.
     CProfileBatch batch;
-    WriteProfileInt("Statistics", "Won", m_nWon);
-    WriteProfileInt("Statistics", "Lost", m_nLost);
-    // A hand-edited average can exceed what an int holds; keep it in range.
-    double dHundredths = std::trunc(double(m_fAverage) * 100.0);
-    if (!(dHundredths >= 0.0))
-        dHundredths = 0.0;
-    if (dHundredths > double(INT32_MAX))
-        dHundredths = double(INT32_MAX);
-    WriteProfileInt("Statistics", "Average", int(dHundredths));
+    m_stored = {m_nWon, m_nLost, Hundredths(m_fAverage)};
+    WriteProfileInt(kSection, "Won", int(m_stored[0]));
+    WriteProfileInt(kSection, "Lost", int(m_stored[1]));
+    WriteProfileInt(kSection, "Average", int(m_stored[2]));
     batch.Commit();
+}
+
+void CGame::StoreStatistics(EEnd end) {
+    // Read, counted and written under the profile's lock, so a game that
+    // another copy of the program ends at the same moment is never lost.
+    UpdateProfileInts(kSection, kKeys, [&](std::span<UINT> file) {
+        // The file is the base once another copy has written it since this
+        // game last read or wrote it; a reset here is kept whatever the file
+        // holds (the last one written wins).
+        if (!m_bReset && !std::equal(file.begin(), file.end(), m_stored.begin())) {
+            m_nWon = WORD(file[0]);
+            m_nLost = WORD(file[1]);
+            m_fAverage = FromHundredths(file[2]);
+        }
+        if (end != EEnd::kNone) {
+            ++(end == EEnd::kWon ? m_nWon : m_nLost);
+            UpdateAverage();
+        }
+        m_stored = {m_nWon, m_nLost, Hundredths(m_fAverage)};
+        std::copy(m_stored.begin(), m_stored.end(), file.begin());
+    });
+    m_bReset = false;
 }
 
 void CGame::ResetStatistics() {
     m_nWon = 0;
     m_fAverage = 0.0f;
     m_nLost = 0;
+    m_bReset = true;
 }

@@ -268,7 +268,9 @@ HBITMAP CCardLibrary::Decode(const CEntry& e) const {
 HBITMAP CCardLibrary::LoadBitmap(uint32_t id, int scale) const {
     scale = std::clamp(scale, kMinCardScale, kMaxCardScale);
     if (const CEntry* e = Find(id, scale))
-        return Decode(*e);
+        if (HBITMAP bmp = Decode(*e))
+            return bmp;
+    // Art missing or damaged at this scale: the 1x picture, each pixel repeated.
     const CEntry* one = scale > 1 ? Find(id, 1) : nullptr;
     HBITMAP bmp = one ? Decode(*one) : nullptr;
     if (!bmp)

@@ -51,9 +51,9 @@ public:
     bool Open(int fd);
     // A new picture for the id at a whole device scale (1 to 3): a surface of
     // that scale, 71 x 96 pixels times the scale, cropped or padded with
-    // white; null when the library has none or its pixels are damaged. A
-    // library without art at that scale gives its 1x picture with each pixel
-    // repeated. The caller owns it (DeleteObject).
+    // white. Where the art at that scale is missing or its pixels are
+    // damaged, the 1x picture with each pixel repeated; null when there is no
+    // whole 1x picture either. The caller owns it (DeleteObject).
     HBITMAP LoadBitmap(uint32_t id, int scale = 1) const;
     size_t Count() const { return m_entries.size(); }
 

@@ -3,15 +3,18 @@
 
 #include "files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <pwd.h>
@@ -350,9 +353,15 @@ CPending* FindPending(const std::string& path, const char* section, const char* 
     return nullptr;
 }
 
+// What a change of values does under the lock, with the file's text (empty
+// when there is no file), before the waiting values are written.
+using CUnderLock = std::function<void(const std::string& text)>;
+
 // One replacement of the file at the end of path's chain of links, holding
-// every value given; a description of what went wrong otherwise.
-const char* Replace(const std::string& target, const std::vector<const CPending*>& values) {
+// every value waiting for path once underLock has run; a description of what
+// went wrong otherwise.
+const char* Replace(const std::string& target, const std::string& path,
+                    const CUnderLock& underLock) {
     const std::string dir = DirOf(target), base = BaseOf(target);
     if (!MakeDirs(dir))
         return "no folder";
@@ -400,9 +409,12 @@ const char* Replace(const std::string& target, const std::vector<const CPending*
         return problem;
     }
 
+    if (underLock)
+        underLock(text);
     std::vector<std::string> lines = SplitLines(text);
-    for (const CPending* p : values)
-        SetEntry(lines, p->section, p->key, p->nValue);
+    for (const CPending& p : Pending())
+        if (p.path == path)
+            SetEntry(lines, p.section, p.key, p.nValue);
     std::string out;
     for (const std::string& l : lines)
         out += l + "\n";
@@ -425,26 +437,55 @@ const char* Replace(const std::string& target, const std::vector<const CPending*
     return ok ? nullptr : std::strerror(nError);
 }
 
-// Writes every value waiting for this profile in one replacement.
-BOOL Flush(const std::string& path) {
-    std::vector<const CPending*> values;
-    for (const CPending& p : Pending())
-        if (p.path == path)
-            values.push_back(&p);
-    if (values.empty())
+// Writes every value waiting for this profile in one replacement, after
+// underLock has had its say under the lock. When the file cannot be written,
+// underLock still runs, on the file as it reads without the lock.
+BOOL Flush(const std::string& path, const CUnderLock& underLock = {}) {
+    if (!underLock && std::none_of(Pending().begin(), Pending().end(),
+                                   [&](const CPending& p) { return p.path == path; }))
         return TRUE;
-    if (path.empty()) {
-        WarnOnce(path, "no home folder");
-        return FALSE;
-    }
-    const std::string target = FinalTarget(path);
-    const char* problem = target.empty() ? "too many symlinks" : Replace(target, values);
+    bool bRan = false;
+    const CUnderLock run = [&](const std::string& text) {
+        bRan = true;
+        if (underLock)
+            underLock(text);
+    };
+    const std::string target = path.empty() ? std::string() : FinalTarget(path);
+    const char* problem = path.empty()     ? "no home folder"
+                          : target.empty() ? "too many symlinks"
+                                           : Replace(target, path, run);
     if (problem) {
+        if (underLock && !bRan) {
+            std::string text;
+            ReadProfile(path, &text);
+            underLock(text);
+        }
         WarnOnce(target.empty() ? path : target, problem);
         return FALSE;
     }
     std::erase_if(Pending(), [&](const CPending& p) { return p.path == path; });
     return TRUE;
+}
+
+// The first entry of the key in its section, when it holds a value, as the
+// file is read by hand.
+bool ValueIn(const std::string& text, const char* section, const char* key, UINT* out) {
+    bool inSection = false;
+    for (const std::string& line : SplitLines(text)) {
+        std::string_view name, k, v;
+        if (SectionOf(line, &name))
+            inSection = SameName(name, section);
+        else if (inSection && EntryOf(line, &k, &v) && SameName(k, key))
+            return ParseValue(v, out);
+    }
+    return false;
+}
+
+void SetPending(const std::string& path, const char* section, const char* key, int nValue) {
+    if (CPending* p = FindPending(path, section, key))
+        p->nValue = nValue;
+    else
+        Pending().push_back(CPending{path, section, key, nValue});
 }
 
 std::string HomeDir() {
@@ -475,29 +516,32 @@ UINT GetProfileInt(const char* section, const char* key, int nDefault) {
     if (const CPending* p = FindPending(path, section, key))
         return p->nValue >= 0 ? UINT(p->nValue) : UINT(nDefault);
     std::string text;
-    if (!ReadProfile(path, &text))
-        return UINT(nDefault);
-    bool inSection = false;
-    for (const std::string& line : SplitLines(text)) {
-        std::string_view name, k, v;
-        if (SectionOf(line, &name)) {
-            inSection = SameName(name, section);
-        } else if (inSection && EntryOf(line, &k, &v) && SameName(k, key)) {
-            // The first entry of a key counts, as when the file is read by hand.
-            UINT n;
-            return ParseValue(v, &n) ? n : UINT(nDefault);
-        }
-    }
-    return UINT(nDefault);
+    UINT n;
+    return ReadProfile(path, &text) && ValueIn(text, section, key, &n) ? n : UINT(nDefault);
 }
 
 BOOL WriteProfileInt(const char* section, const char* key, int nValue) {
     const std::string path = ProfilePath();
-    if (CPending* p = FindPending(path, section, key))
-        p->nValue = nValue;
-    else
-        Pending().push_back(CPending{path, section, key, nValue});
+    SetPending(path, section, key, nValue);
     return g_nBatchDepth > 0 ? TRUE : Flush(path);
+}
+
+BOOL UpdateProfileInts(const char* section, std::span<const char* const> keys,
+                       const std::function<void(std::span<UINT> values)>& change) {
+    const std::string path = ProfilePath();
+    std::vector<UINT> values(keys.size());
+    return Flush(path, [&](const std::string& text) {
+        for (size_t i = 0; i < keys.size(); ++i) {
+            values[i] = 0; // what an absent or damaged value reads as
+            if (const CPending* p = FindPending(path, section, keys[i]))
+                values[i] = p->nValue >= 0 ? UINT(p->nValue) : 0;
+            else
+                ValueIn(text, section, keys[i], &values[i]);
+        }
+        change(values);
+        for (size_t i = 0; i < keys.size(); ++i)
+            SetPending(path, section, keys[i], int(std::min<UINT>(values[i], INT32_MAX)));
+    });
 }
 
 CProfileBatch::CProfileBatch() {

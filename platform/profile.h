@@ -3,6 +3,8 @@
 
 #include "types.h"
 
+#include <functional>
+#include <span>
 #include <string>
 
 // ${XDG_CONFIG_HOME:-$HOME/.config}/orvane/orvane.ini, the home folder taken
@@ -27,6 +29,18 @@ UINT GetProfileInt(const char* section, const char* key, int nDefault);
 // the result tells; the value is then kept in memory, where GetProfileInt
 // finds it, and goes to the file with the next write that succeeds.
 BOOL WriteProfileInt(const char* section, const char* key, int nValue);
+
+// Changes values of one section in one step that no other writer comes
+// between: under the writers' lock it reads the keys as the file holds them
+// (a value this run has not managed to store yet stands in for the file's, as
+// in GetProfileInt; an absent or damaged one reads as 0), lets change turn
+// them into the values to store (each at most INT_MAX), and writes those, with
+// anything else waiting, in one replacement. Inside an open batch it writes at
+// once all the same. When the file cannot be written, change still runs, on
+// the values GetProfileInt gives, and its result is kept as a failed write
+// keeps it; the result tells, as for WriteProfileInt.
+BOOL UpdateProfileInts(const char* section, std::span<const char* const> keys,
+                       const std::function<void(std::span<UINT> values)>& change);
 
 // The application object's way to the profile: the same values as the two
 // functions above, for code that holds the application.

@@ -113,6 +113,12 @@ TEST_F(SolverTest, TheDealOfASeedIsTheGamesDeal) {
         const Position expected = PositionOf(NewGame(seed));
         EXPECT_EQ(solver::DealOfSeed(seed), expected) << "seed " << seed;
     }
+    // The game's generator goes on as if no deal had been made beside it.
+    std::srand(5);
+    const int first = std::rand();
+    std::srand(5);
+    solver::DealOfSeed(9);
+    EXPECT_EQ(std::rand(), first);
 }
 
 // Random games on the real board: at every position the solver's moves are

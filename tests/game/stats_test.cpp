@@ -99,3 +99,57 @@ TEST_F(GameTest, CountsThatWrapKeepTheAverageFinite) {
     EXPECT_EQ(game.m_nLost, 0);
     EXPECT_EQ(game.m_fAverage, 5.0f);
 }
+
+// Another copy of the program on the same profile ends a game while this one
+// plays: this game's end is added to what the file holds then.
+TEST_F(GameTest, AGameEndAddsToWhatTheFileHoldsThen) {
+    const char* kAtDeal = "[Statistics]\nWon=2\nLost=3\nAverage=5000\n";
+    const char* kOther = "; the other copy\n[Statistics]\nWon=2\nLost=5\nAverage=4000\n";
+    enum class EHow { kAbandon, kWin, kResetThenAbandon, kOverAtOnce };
+    struct Case {
+        const char* label;
+        EHow how;
+        const char* fileAtEnd;
+        UINT won, lost, average;
+    };
+    // The abandoned board stands at 5 %, the won one at 100 %.
+    const Case cases[] = {
+        {"alone: this game's own record", EHow::kAbandon, kAtDeal, 2, 4, 4250},
+        {"abandoned after the other copy", EHow::kAbandon, kOther, 2, 6, 3562},
+        {"won after the other copy", EHow::kWin, kOther, 3, 5, 4750},
+        {"a reset here stands", EHow::kResetThenAbandon, kOther, 0, 1, 500},
+        {"nothing to count keeps the other's", EHow::kOverAtOnce, kOther, 2, 5, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_pGame.reset();
+        m_profile.Write(kAtDeal);
+        CGame& game = NewGame();
+        ASSERT_EQ(game.m_nLost, 3);
+        if (c.how == EHow::kWin)
+            LayBoard(
+                game,
+                {{kHearts, kSpades, kDiamonds, "KC QC JC 10C 9C 8C 7C 6C 5C 4C 3C 2C", "AC"}, ""});
+        else if (c.how == EHow::kOverAtOnce)
+            LayBoard(game, {});
+        else
+            LayBoard(game, {{"KH QH JH 10H", "9H"}, ""});
+        LayOut(game);
+        if (c.how == EHow::kResetThenAbandon)
+            game.ResetStatistics();
+        m_profile.Write(c.fileAtEnd);
+        if (c.how == EHow::kWin) {
+            ASSERT_TRUE(game.PickUpAt(PointOn(Card("AC")), nullptr));
+            ASSERT_TRUE(game.DropAt(OverPile(3), nullptr));
+            ASSERT_TRUE(game.IsWon());
+            // The game shows what it wrote.
+            EXPECT_EQ(game.m_nWon, c.won);
+            EXPECT_EQ(game.m_nLost, c.lost);
+        }
+        m_pGame.reset();
+        EXPECT_EQ(GetProfileInt("Statistics", "Won", 9), c.won);
+        EXPECT_EQ(GetProfileInt("Statistics", "Lost", 9), c.lost);
+        EXPECT_EQ(GetProfileInt("Statistics", "Average", 9), c.average);
+        EXPECT_EQ(m_profile.Read().starts_with("; the other copy\n"), c.fileAtEnd == kOther);
+    }
+}

@@ -1,6 +1,7 @@
 // The card image library: round trip, damaged data, picture size, where it is looked for.
 #include "platform/cardlib.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -218,7 +219,7 @@ TEST(CardLibrary, GivesTheArtDrawnForEachScale) {
     DeleteObject(high);
 }
 
-TEST(CardLibrary, DamagedCompressedDataGivesNoPicture) {
+TEST(CardLibrary, DamagedCompressedDataGivesThe1xPictureOrNone) {
     // Header 16 bytes, then two entries of 24: id 5 at 1x (2 x 2 pixels) and
     // at 2x (3 x 3), then their zlib streams.
     const std::vector<uint8_t> good = SerializeCardLibrary({Picture(5, 2, 2), Picture(5, 3, 3, 2)});
@@ -276,14 +277,23 @@ TEST(CardLibrary, DamagedCompressedDataGivesNoPicture) {
         ASSERT_NE(ok, nullptr);
         DeleteObject(ok);
         EXPECT_EQ(lib.Parse(c.data), c.bParses);
-        EXPECT_EQ(lib.LoadBitmap(5, 2), nullptr);
-        if (c.bParses) {
-            // The damage is the 2x picture's alone.
-            HBITMAP one = lib.LoadBitmap(5);
-            ASSERT_NE(one, nullptr);
-            EXPECT_EQ(one->At(1, 1), PixelOf(5, 1, 1) | 0xFF000000u);
-            DeleteObject(one);
+        HBITMAP two = lib.LoadBitmap(5, 2);
+        if (!c.bParses) {
+            EXPECT_EQ(two, nullptr);
+            continue;
         }
+        // The damage is the 2x picture's alone: the 1x picture stands in for
+        // it, each pixel repeated.
+        HBITMAP one = lib.LoadBitmap(5);
+        ASSERT_NE(one, nullptr);
+        EXPECT_EQ(one->At(1, 1), PixelOf(5, 1, 1) | 0xFF000000u);
+        ASSERT_NE(two, nullptr);
+        ASSERT_EQ(two->Width(), 142);
+        for (int y = 0; y < two->Height(); ++y)
+            for (int x = 0; x < two->Width(); ++x)
+                ASSERT_EQ(two->At(x, y), one->At(x / 2, y / 2)) << x << ", " << y;
+        DeleteObject(one);
+        DeleteObject(two);
     }
 }
 
@@ -392,6 +402,57 @@ TEST(CardLibrary, TheBuiltLibraryHoldsArtDrawnForEveryScale) {
     }
     EXPECT_EQ(LoadBitmaps(nullptr, ids, 1), std::vector<HBITMAP>(ids.size(), nullptr));
     FreeLibrary(lib);
+}
+
+// The game's own library with the streams of one scale damaged, started at
+// that scale: every card is its 1x picture, each pixel repeated; with the 1x
+// streams damaged too, every card is blank.
+TEST(CardLibrary, DamagedArtAtOneScaleFallsBackToThe1xPicture) {
+    std::ifstream in(ExecutableDir() / kCardLibName, std::ios::binary);
+    const std::vector<uint8_t> built{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(built.size(), 16u);
+    // Flips a byte in the middle of every stream of these scales.
+    auto damaged = [&](std::initializer_list<uint32_t> scales) {
+        std::vector<uint8_t> d = built;
+        for (uint32_t i = 0; i < GetU32At(d, 12); ++i) {
+            const size_t e = 16 + 24 * size_t(i);
+            if (std::find(scales.begin(), scales.end(), GetU32At(d, e + 4)) != scales.end())
+                d[GetU32At(d, e + 16) + GetU32At(d, e + 20) / 2] ^= 0x5A;
+        }
+        return d;
+    };
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 1; id <= 65; ++id)
+        if (id != 53)
+            ids.push_back(id);
+    CCardLibrary whole;
+    ASSERT_TRUE(whole.Parse(built));
+    for (int scale : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "at " << scale);
+        const std::string name = UniqueName();
+        CScopedFile file(ExecutableDir() / name, damaged({uint32_t(scale)}));
+        HMODULE lib = LoadLibrary(name.c_str());
+        ASSERT_NE(lib, nullptr);
+        const std::vector<HBITMAP> cards = LoadBitmaps(lib, ids, scale);
+        for (size_t k = 0; k < ids.size(); ++k) {
+            SCOPED_TRACE(ids[k]);
+            HBITMAP one = whole.LoadBitmap(ids[k], 1);
+            ASSERT_NE(cards[k], nullptr);
+            ASSERT_EQ(cards[k]->Width(), 71 * scale);
+            ASSERT_EQ(cards[k]->Scale(), scale);
+            for (int y = 0; y < cards[k]->Height(); ++y)
+                for (int x = 0; x < cards[k]->Width(); ++x)
+                    ASSERT_EQ(cards[k]->At(x, y), one->At(x / scale, y / scale)) << x << ", " << y;
+            DeleteObject(one);
+            DeleteObject(cards[k]);
+        }
+        FreeLibrary(lib);
+    }
+    CCardLibrary none;
+    ASSERT_TRUE(none.Parse(damaged({1, 2, 3})));
+    for (uint32_t id : ids)
+        for (int scale = kMinCardScale; scale <= kMaxCardScale; ++scale)
+            EXPECT_EQ(none.LoadBitmap(id, scale), nullptr) << id << " at " << scale;
 }
 
 TEST(CardLibrary, NeverLoadsFromTheCurrentFolderOrAPath) {

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <span>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -173,4 +176,66 @@ TEST_F(ProfileTest, TheApplicationObjectReachesTheSameValues) {
     ASSERT_TRUE(WriteProfileInt("Options", "Cardback", 61));
     EXPECT_EQ(app.GetProfileInt("Options", "Cardback", 54), 61u);
     EXPECT_EQ(app.GetProfileInt("Options", "Missing", 54), 54u);
+}
+
+TEST_F(ProfileTest, AnUpdateChangesWhatTheFileHoldsAtThatMoment) {
+    static const char* const kKeys[] = {"Won", "Lost"};
+    auto addOneWon = [](std::span<UINT> v) { ++v[0]; };
+    struct Case {
+        const char* label;
+        const char* before; // null: no file at all
+        const char* after;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, "[Statistics]\nWon=1\nLost=0\n"},
+        {"values there", "[Statistics]\nWon=4\nLost=9\n", "[Statistics]\nWon=5\nLost=9\n"},
+        {"damaged and absent values read as 0", "; kept\n[Statistics]\nWon=x\n",
+         "; kept\n[Statistics]\nWon=1\nLost=0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::error_code ec;
+        fs::remove(ProfilePath(), ec);
+        if (c.before)
+            m_profile.Write(c.before);
+        ASSERT_TRUE(UpdateProfileInts("Statistics", kKeys, addOneWon));
+        EXPECT_EQ(m_profile.Read(), c.after);
+    }
+
+    // Processes updating at once: every update counts.
+    m_profile.Write("[Statistics]\nWon=0\n");
+    constexpr int kProcesses = 4, kEach = 50;
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int k = 0; k < kEach; ++k)
+                ok = UpdateProfileInts("Statistics", kKeys, addOneWon) && ok;
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(GetProfileInt("Statistics", "Won", 0), UINT(kProcesses * kEach));
+}
+
+TEST_F(ProfileTest, AnUpdateOfAFileThatCannotBeWrittenCountsInMemory) {
+    static const char* const kKeys[] = {"Won"};
+    m_profile.Write("[Statistics]\nWon=5\n");
+    chmod(ProfilePath().c_str(), 0444);
+    for (UINT want : {6u, 7u}) {
+        EXPECT_FALSE(UpdateProfileInts("Statistics", kKeys, [](std::span<UINT> v) { ++v[0]; }));
+        EXPECT_EQ(GetProfileInt("Statistics", "Won", 0), want);
+    }
+    EXPECT_EQ(m_profile.Read(), "[Statistics]\nWon=5\n");
+    chmod(ProfilePath().c_str(), 0644);
+    // The next write that succeeds stores what was counted.
+    ASSERT_TRUE(WriteProfileInt("Options", "Cardback", 60));
+    EXPECT_EQ(m_profile.Read(), "[Statistics]\nWon=7\n\n[Options]\nCardback=60\n");
 }

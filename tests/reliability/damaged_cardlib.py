@@ -42,12 +42,15 @@ def library(pictures):
     return head + entries + body
 
 
-def compressed(pictures, stream=lambda pixels: zlib.compress(pixels, 9)):
-    """Version 2; stream turns a picture's pixels into the bytes stored."""
+def compressed(pictures, stream=lambda pixels: zlib.compress(pixels, 9), damaged=()):
+    """Version 2; stream turns a picture's pixels into the bytes stored, and
+    the pictures of the damaged scales have a byte of theirs flipped."""
     head = MAGIC + struct.pack("<II", 2, len(pictures))
     offset, entries, body = 16 + 24 * len(pictures), b"", b""
     for pid, scale, w, h, pixels in pictures:
         data = stream(pixels)
+        if scale in damaged:
+            data = flip_middle(data)
         entries += struct.pack("<IIIIII", pid, scale, w, h, offset, len(data))
         body += data
         offset += len(data)
@@ -102,6 +105,10 @@ def cases(good):
         ("compressed, 1x only", compressed([p for p in pictures if p[1] == 1])),
         ("compressed, 2x only", compressed([p for p in pictures if p[1] == 2])),
         ("compressed, streams damaged", compressed(pictures, flip_middle)),
+        # Each card then shows its 1x picture, pixel-repeated (the unit test
+        # CardLibrary.DamagedArtAtOneScaleFallsBackToThe1xPicture looks at
+        # the pixels).
+        ("compressed, 2x and 3x streams damaged, 1x whole", compressed(pictures, damaged=(2, 3))),
         ("compressed, streams cut short", compressed(pictures, lambda px: zlib.compress(px)[:-4])),
         ("compressed, streams of other sizes",
          compressed([(i, sc, w, h + 1, px) for i, sc, w, h, px in pictures])),

@@ -68,10 +68,21 @@ def end_game(proc, settle=0.3, sig=signal.SIGTERM):
     code (or "hung") and what it wrote on standard error. The peak memory of
     the run, in kilobytes, is left in proc.peak_kb, the seconds from the
     signal to the end in proc.end_seconds."""
+    return end_games([proc], settle, sig)[0]
+
+
+def end_games(procs, settle=0.3, sig=signal.SIGTERM):
+    """end_game for several games at the same moment: each gets the signal
+    before any is waited for. A list of (exit code, standard error)."""
     time.sleep(settle)
     signalled = time.time()
-    if proc.poll() is None:
-        proc.send_signal(sig)
+    for proc in procs:
+        if proc.poll() is None:
+            proc.send_signal(sig)
+    return [_wait_end(proc, signalled) for proc in procs]
+
+
+def _wait_end(proc, signalled):
     rc, proc.peak_kb = "hung", 0
     deadline = time.time() + 60
     while time.time() < deadline:

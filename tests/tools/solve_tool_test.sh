@@ -39,3 +39,71 @@ for bad in "" "abc" "-5" "99999999999" "--range 1" "--range 9 3" "--jobs 2 7" "-
         { echo "'$bad': not one line: $err"; exit 1; }
 done
 echo "ok: bad input gets one line and status 2"
+
+# A bad token is shown escaped and cut, so it cannot drive the terminal:
+# each input, and what the error line shows of it.
+while IFS='~' read -r label input shown; do
+    input=$(printf '%b' "$input")
+    set +e
+    err=$("$tool" $input 2>&1 >/dev/null)
+    rc=$?
+    set -e
+    [ "$rc" = 2 ] && [ "$(wc -l <<<"$err")" = 1 ] || { echo "$label: status $rc, $err"; exit 1; }
+    [[ "$err" == *"$shown"* ]] || { echo "$label: shows $err, not $shown"; exit 1; }
+    LC_ALL=C grep -q -P '[\x00-\x08\x0b-\x1f\x7f]' <<<"$err" && { echo "$label: raw control bytes"; exit 1; }
+    [ "${#err}" -lt 300 ] || { echo "$label: a line of ${#err} characters"; exit 1; }
+done <<'CASES'
+escape sequences in a board~--board \e[2J\a\xc2\x9b|||||||~ pile 0: \x1B[2J\x07\u{9B} (
+a C1 control and a turn of direction in UTF-8~\xc2\x9b\xe2\x80\xae~ '\u{9B}\u{202E}'
+bytes that are not UTF-8, overlong and surrogate forms~\xff\xc0\xaf\xed\xa0\x80~ '\xFF\xC0\xAF\xED\xA0\x80'
+letters of other scripts kept~\xc3\xa9\xe2\x82\xac~ 'é€'
+an unknown option~--\e]0;title\a~ '--\x1B]0;title\x07'
+CASES
+long=$(printf 'y%.0s' {1..5000})
+err=$("$tool" "$long" 2>&1 >/dev/null) || true
+[[ "$err" == *"'$(printf 'y%.0s' {1..48})... (5000 bytes)'"* ]] || { echo "a long token not cut: ${err:0:100}"; exit 1; }
+echo "ok: bad tokens are escaped and cut in the error line"
+
+# The range streams: a range of four billion seeds prints its first lines at
+# once, and a range longer than the printing window comes out whole, in order.
+# The tool ends on the broken pipe once head has its lines.
+first=$(set +o pipefail; timeout 60 "$tool" --range 1 4000000000 --jobs 2 | head -n 1001 |
+    sed 1d | cut -d, -f1 | tr '\n' ' ')
+[ "$first" = "$(seq -s ' ' 1 1000) " ] || { echo "a huge range does not start at once"; exit 1; }
+out=$("$tool" --range 5 80004 --jobs 4 --nodes 20)
+[ "$(grep -v '^#' <<<"$out" | sed 1d | cut -d, -f1 | tr '\n' ' ')" = "$(seq -s ' ' 5 80004) " ] ||
+    { echo "a long range out of order"; exit 1; }
+grep -q '^# 80000 deals, seeds 5 to 80004' <<<"$out" || { echo "no summary of the long range"; exit 1; }
+echo "ok: a range streams, in seed order"
+
+# Threads that cannot start (an address-space limit too small for 1024
+# stacks): one line, and the threads that started do the work. The sanitizers
+# reserve more address space than any such limit allows, so these two are not
+# run under them.
+if ldd "$tool" 2>/dev/null | grep -q -E 'libasan|libtsan'; then
+    echo "skipped under a sanitizer: workers that cannot start"
+else
+    set +e
+    out=$(ulimit -v 300000 && "$tool" --range 1 300 --jobs 1024 2>/tmp/solve-err.$$)
+    rc=$?
+    set -e
+    err=$(cat /tmp/solve-err.$$)
+    rm -f /tmp/solve-err.$$
+    [ "$rc" = 0 ] || { echo "too many workers: status $rc, $err"; exit 1; }
+    [ "$(wc -l <<<"$err")" = 1 ] && [[ "$err" == "orvane-solve: only "*" of 1024 workers could start"* ]] ||
+        { echo "too many workers: $err"; exit 1; }
+    [ "$(grep -c -E '^[0-9]+,' <<<"$out")" = 300 ] || { echo "too many workers: not every seed"; exit 1; }
+    echo "ok: workers that cannot start leave one line and the others finish"
+    # A search that runs out of memory (seed 271175 looks at 2.4 million
+    # positions) is a failure, never a verdict.
+    set +e
+    out=$(ulimit -v 40000 && "$tool" --range 271174 271176 2>/tmp/solve-err.$$)
+    rc=$?
+    set -e
+    err=$(cat /tmp/solve-err.$$)
+    rm -f /tmp/solve-err.$$
+    [ "$rc" = 1 ] && [ "$err" = "orvane-solve: stopped at seed 271175: out of memory (try fewer --jobs or a lower --nodes)" ] ||
+        { echo "out of memory: status $rc, $err"; exit 1; }
+    ! grep -q -E '^(271175|#)' <<<"$out" || { echo "out of memory: a verdict or a summary"; exit 1; }
+    echo "ok: a search out of memory stops the range with one line and status 1"
+fi

@@ -2,22 +2,92 @@
 #include "game/solver.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kBadInput = 2;
+constexpr int kFailed = 1;
+// How much of a bad token an error line shows, and how long the line gets.
+constexpr size_t kTokenShown = 48;
+constexpr size_t kLineShown = 200;
+
+// The length of the well-formed UTF-8 sequence that text starts with, and
+// its code point; 0 when it starts with none (a stray byte, an overlong form,
+// a surrogate, or beyond Unicode).
+size_t Utf8At(std::string_view text, char32_t* cp) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    size_t len = 0;
+    if (lead < 0x80)
+        len = 1;
+    else if (lead >= 0xC2 && lead < 0xE0)
+        len = 2;
+    else if (lead >= 0xE0 && lead < 0xF0)
+        len = 3;
+    else if (lead >= 0xF0 && lead < 0xF5)
+        len = 4;
+    if (len == 0 || len > text.size())
+        return 0;
+    *cp = len == 1 ? lead : lead & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if ((c & 0xC0) != 0x80)
+            return 0;
+        *cp = *cp << 6 | (c & 0x3F);
+    }
+    if ((len == 3 && (*cp < 0x800 || (*cp >= 0xD800 && *cp < 0xE000))) ||
+        (len == 4 && (*cp < 0x10000 || *cp > 0x10FFFF)))
+        return 0;
+    return len;
+}
+
+// Text fit for a terminal: control characters (C0, DEL, C1), the marks that
+// turn text direction, and bytes that are not UTF-8 are written as \xNN or
+// \u{N}; past `most` characters the rest is left out and its size given.
+// Its own output passes through unchanged.
+std::string Printable(std::string_view text, size_t most) {
+    std::string out;
+    size_t shown = 0, i = 0;
+    for (; i < text.size() && shown < most; ++shown) {
+        char32_t cp = 0;
+        const size_t len = Utf8At(text.substr(i), &cp);
+        const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+        const bool direction = cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+                               (cp >= 0x2066 && cp <= 0x2069);
+        char buf[16];
+        if (len == 0 || (control && cp < 0x80))
+            std::snprintf(buf, sizeof buf, "\\x%02X", unsigned(len == 0 ? uint8_t(text[i]) : cp));
+        else if (control || direction)
+            std::snprintf(buf, sizeof buf, "\\u{%X}", unsigned(cp));
+        else
+            buf[0] = 0;
+        if (buf[0])
+            out += buf;
+        else
+            out.append(text.substr(i, len));
+        i += std::max<size_t>(len, 1);
+    }
+    if (i < text.size())
+        out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+std::string Token(std::string_view token) {
+    return "'" + Printable(token, kTokenShown) + "'";
+}
 
 [[noreturn]] void Fail(const std::string& why) {
-    std::fprintf(stderr, "orvane-solve: %s (try --help)\n", why.c_str());
+    std::fprintf(stderr, "orvane-solve: %s (try --help)\n", Printable(why, kLineShown).c_str());
     std::exit(kBadInput);
 }
 
@@ -35,7 +105,7 @@ template <class T> T Number(const char* text, T low, T high, const char* what) {
     T value{};
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size() || value < low || value > high)
-        Fail(std::string("not a valid ") + what + ": '" + text + "'");
+        Fail(std::string("not a valid ") + what + ": " + Token(s));
     return value;
 }
 
@@ -75,71 +145,175 @@ int SolveOne(const solver::Position& pos, uint64_t limit) {
 }
 
 // The share and its 95 % Wilson score interval, in percent.
-std::string Share(size_t k, size_t n) {
+std::string Share(uint64_t k, uint64_t n) {
     const double z = 1.959964, p = double(k) / double(n), nn = double(n);
     const double centre = (p + z * z / (2 * nn)) / (1 + z * z / nn);
     const double half = z * std::sqrt(p * (1 - p) / nn + z * z / (4 * nn * nn)) / (1 + z * z / nn);
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%zu (%.2f %%, 95 %% interval %.2f-%.2f %%)", k, 100 * p,
-                  100 * std::max(0.0, centre - half), 100 * std::min(1.0, centre + half));
+    std::snprintf(buf, sizeof buf, "%llu (%.2f %%, 95 %% interval %.2f-%.2f %%)",
+                  static_cast<unsigned long long>(k), 100 * p, 100 * std::max(0.0, centre - half),
+                  100 * std::min(1.0, centre + half));
     return buf;
 }
 
-int SolveRange(unsigned first, unsigned last, unsigned jobs, uint64_t limit) {
-    // The deals come from the C library's one generator, so they are made
-    // here, one after the other, before the searches share them out.
-    const size_t n = size_t(last) - first + 1;
-    std::vector<solver::Position> deals(n);
-    for (size_t i = 0; i < n; ++i)
-        deals[i] = solver::DealOfSeed(unsigned(first + i));
-    std::vector<Timed> done(n);
-    std::vector<bool> finished(n, false);
-    std::atomic<size_t> next{0};
-    std::mutex printing;
-    size_t printed = 0;
+// One deal of a range as it is printed.
+struct Outcome {
+    uint64_t nodes = 0;
+    double ms = 0;
+    solver::Verdict verdict = solver::Verdict::Unknown;
+    bool ready = false;
+};
+
+// Times per deal counted in classes 0.1 % wide, from 0.1 microseconds to
+// about two hours, so the median and the 99th percentile of any number of
+// deals cost the same small table and come out within 0.05 %.
+class CTimes {
+public:
+    void Add(double ms) { ++m_count[Class(ms)]; }
+    // Nearest rank: the smallest time that at least that share of the n deals keep to.
+    double Quantile(double q, uint64_t n) const {
+        const uint64_t rank = std::max<uint64_t>(1, uint64_t(std::ceil(q * double(n))));
+        uint64_t seen = 0;
+        for (size_t c = 0; c < m_count.size(); ++c)
+            if ((seen += m_count[c]) >= rank)
+                return c == 0 ? 0.0 : kLow * std::pow(kStep, double(c) - 0.5);
+        return 0.0;
+    }
+
+private:
+    static constexpr double kLow = 1e-4, kStep = 1.001;
+    static constexpr size_t kClasses = 25000;
+    static size_t Class(double ms) {
+        if (!(ms > kLow))
+            return 0;
+        return std::min(kClasses - 1, size_t(std::log(ms / kLow) / std::log(kStep)) + 1);
+    }
+    std::vector<uint64_t> m_count = std::vector<uint64_t>(kClasses, 0);
+};
+
+struct Slow {
+    uint64_t seed;
+    Outcome outcome;
+};
+
+// The deals of seeds first to last. Each worker makes and solves its own
+// deals; the lines come out in seed order through a window of a fixed number
+// of deals, which a worker waits for when it is that far ahead of the
+// printing, so memory stays the same however long the range.
+int SolveRange(uint64_t first, uint64_t last, unsigned jobs, uint64_t limit) {
+    constexpr size_t kWindow = size_t(1) << 16;
+    constexpr size_t kSlowest = 10;
+    const uint64_t n = last - first + 1;
+    std::vector<Outcome> window(kWindow);
+    std::mutex m;
+    std::condition_variable room;
+    uint64_t next = 0, printed = 0;
+    std::string failure; // the first error a worker met; the others then stop
+    uint64_t count[3] = {};
+    CTimes times;
+    std::vector<Slow> slowest; // the slowest first
     std::printf("seed,verdict,nodes,ms\n");
-    auto work = [&] {
-        for (size_t i; (i = next++) < n;) {
-            Timed t = TimedSolve(deals[i], limit);
-            const std::lock_guard lock(printing);
-            done[i] = std::move(t);
-            finished[i] = true;
-            for (; printed < n && finished[printed]; ++printed)
-                std::printf("%zu,%s,%llu,%.3f\n", first + printed,
-                            solver::VerdictName(done[printed].result.verdict),
-                            static_cast<unsigned long long>(done[printed].result.nodes),
-                            done[printed].ms);
+    std::fflush(stdout);
+
+    // Under the lock: prints every deal that is ready in seed order.
+    auto print = [&] {
+        bool any = false;
+        for (Outcome* o; printed < n && (o = &window[printed % kWindow])->ready; ++printed) {
+            const uint64_t seed = first + printed;
+            std::printf("%llu,%s,%llu,%.3f\n", static_cast<unsigned long long>(seed),
+                        solver::VerdictName(o->verdict), static_cast<unsigned long long>(o->nodes),
+                        o->ms);
+            ++count[int(o->verdict)];
+            times.Add(o->ms);
+            if (slowest.size() < kSlowest || o->ms > slowest.back().outcome.ms) {
+                if (slowest.size() == kSlowest)
+                    slowest.pop_back();
+                const auto at = std::find_if(slowest.begin(), slowest.end(),
+                                             [&](const Slow& s) { return o->ms > s.outcome.ms; });
+                slowest.insert(at, Slow{seed, *o});
+            }
+            o->ready = false;
+            any = true;
+        }
+        if (any) {
             std::fflush(stdout);
+            room.notify_all();
+        }
+    };
+    auto work = [&] {
+        for (;;) {
+            uint64_t i;
+            {
+                std::unique_lock lock(m);
+                room.wait(lock, [&] {
+                    return next >= n || next < printed + kWindow || !failure.empty();
+                });
+                if (next >= n || !failure.empty())
+                    return;
+                i = next++;
+            }
+            Outcome o;
+            std::string error;
+            try {
+                const Timed t = TimedSolve(solver::DealOfSeed(unsigned(first + i)), limit);
+                o = {t.result.nodes, t.ms, t.result.verdict, true};
+            } catch (const std::bad_alloc&) {
+                error = "out of memory";
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            const std::lock_guard lock(m);
+            if (!error.empty()) {
+                if (failure.empty())
+                    failure = "seed " + std::to_string(first + i) + ": " + error;
+                room.notify_all();
+                return;
+            }
+            window[i % kWindow] = o;
+            if (i == printed)
+                print();
         }
     };
     std::vector<std::thread> threads;
-    for (unsigned j = 1; j < jobs; ++j)
-        threads.emplace_back(work);
+    threads.reserve(jobs);
+    for (unsigned j = 1; j < jobs; ++j) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error& e) {
+            // The threads that did start, with this one, do the work.
+            std::fprintf(stderr, "orvane-solve: only %u of %u workers could start (%s)\n", j, jobs,
+                         e.what());
+            break;
+        }
+    }
     work();
     for (std::thread& t : threads)
         t.join();
-
-    size_t count[3] = {};
-    std::vector<double> ms;
-    size_t slowest = 0;
-    for (size_t i = 0; i < n; ++i) {
-        ++count[int(done[i].result.verdict)];
-        ms.push_back(done[i].ms);
-        if (done[i].ms > done[slowest].ms)
-            slowest = i;
+    if (!failure.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "orvane-solve: stopped at %s (try fewer --jobs or a lower --nodes)\n",
+                     failure.c_str());
+        return kFailed;
     }
-    std::sort(ms.begin(), ms.end());
-    // Nearest rank: the smallest time that at least that share of deals keep to.
-    auto rank = [&](double q) { return ms[size_t(std::ceil(q * double(n))) - 1]; };
-    std::printf("# %zu deals, seeds %u to %u, at most %llu positions each\n", n, first, last,
-                static_cast<unsigned long long>(limit));
+
+    std::printf("# %llu deals, seeds %llu to %llu, at most %llu positions each\n",
+                static_cast<unsigned long long>(n), static_cast<unsigned long long>(first),
+                static_cast<unsigned long long>(last), static_cast<unsigned long long>(limit));
     std::printf("# WIN %s\n", Share(count[0], n).c_str());
     std::printf("# LOSS %s\n", Share(count[1], n).c_str());
     std::printf("# UNKNOWN %s\n", Share(count[2], n).c_str());
     std::printf("# time per deal on one core: median %.3f ms, p99 %.3f ms, max %.3f ms "
-                "(seed %zu, %llu positions)\n",
-                rank(0.5), rank(0.99), ms.back(), first + slowest,
-                static_cast<unsigned long long>(done[slowest].result.nodes));
+                "(seed %llu, %llu positions)\n",
+                std::min(times.Quantile(0.5, n), slowest.front().outcome.ms),
+                std::min(times.Quantile(0.99, n), slowest.front().outcome.ms),
+                slowest.front().outcome.ms, static_cast<unsigned long long>(slowest.front().seed),
+                static_cast<unsigned long long>(slowest.front().outcome.nodes));
+    std::printf("# slowest deals:");
+    for (const Slow& s : slowest)
+        std::printf(" %llu (%s, %.1f ms)%s", static_cast<unsigned long long>(s.seed),
+                    solver::VerdictName(s.outcome.verdict), s.outcome.ms,
+                    &s == &slowest.back() ? "" : ",");
+    std::printf("\n");
     return 0;
 }
 
@@ -174,7 +348,7 @@ int main(int argc, char** argv) {
             range[0] = value();
             range[1] = value();
         } else if (a.starts_with("-") && a.size() > 1) {
-            Fail("unknown option " + std::string(a));
+            Fail("unknown option " + Token(a));
         } else if (seed) {
             Fail("more than one seed");
         } else {
@@ -199,7 +373,5 @@ int main(int argc, char** argv) {
     const unsigned last = Number<unsigned>(range[1], 0, kMaxSeed, "seed");
     if (last < first)
         Fail("the range ends before it starts");
-    if (uint64_t(last) - first >= 100'000'000)
-        Fail("a range of at most 100000000 seeds");
     return SolveRange(first, last, jobs, limit);
 }
