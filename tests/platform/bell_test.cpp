@@ -184,7 +184,11 @@ TEST(WaylandBell, TheBoundInterfaceMatchesTheProtocolDescription) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);
     std::string name, version;
-    std::vector<std::pair<std::string, std::string>> requests; // name, signature
+    struct Request {
+        std::string name, signature;
+        std::vector<std::string> interfaces; // per argument, empty where none
+    };
+    std::vector<Request> requests;
     int events = 0;
     while (!xml.atEnd()) {
         if (!xml.readNextStartElement())
@@ -194,19 +198,20 @@ TEST(WaylandBell, TheBoundInterfaceMatchesTheProtocolDescription) {
             name = a.value("name").toString().toStdString();
             version = a.value("version").toString().toStdString();
         } else if (xml.name() == QLatin1String("request")) {
-            requests.emplace_back(a.value("name").toString().toStdString(), "");
+            requests.push_back({a.value("name").toString().toStdString(), "", {}});
         } else if (xml.name() == QLatin1String("event")) {
             ++events;
         } else if (xml.name() == QLatin1String("arg") && !requests.empty()) {
             static const std::pair<const char*, char> codes[] = {
                 {"int", 'i'},    {"uint", 'u'},   {"fixed", 'f'}, {"string", 's'},
                 {"object", 'o'}, {"new_id", 'n'}, {"array", 'a'}, {"fd", 'h'}};
-            std::string& sig = requests.back().second;
+            std::string& sig = requests.back().signature;
             if (a.value("allow-null") == QLatin1String("true"))
                 sig += '?';
             for (const auto& [type, code] : codes)
                 if (a.value("type") == QLatin1String(type))
                     sig += code;
+            requests.back().interfaces.push_back(a.value("interface").toString().toStdString());
         }
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -216,8 +221,15 @@ TEST(WaylandBell, TheBoundInterfaceMatchesTheProtocolDescription) {
     EXPECT_EQ(events, bound.event_count);
     ASSERT_EQ(int(requests.size()), bound.method_count);
     for (int i = 0; i < bound.method_count; ++i) {
-        EXPECT_EQ(requests[i].first, bound.methods[i].name);
-        EXPECT_EQ(requests[i].second, bound.methods[i].signature);
+        const Request& r = requests[i];
+        EXPECT_EQ(r.name, bound.methods[i].name);
+        EXPECT_EQ(r.signature, bound.methods[i].signature);
+        for (size_t j = 0; j < r.interfaces.size(); ++j) {
+            if (r.interfaces[j].empty())
+                continue;
+            ASSERT_NE(bound.methods[i].types[j], nullptr);
+            EXPECT_EQ(r.interfaces[j], bound.methods[i].types[j]->name);
+        }
     }
 #endif
 }
@@ -271,6 +283,13 @@ TEST(Ringer, AStormOfBeepsNeverWaitsAndCostsOneThreadAndTwoRings) {
 }
 
 TEST(Ringer, TheEndDoesNotWaitLongForAStuckRing) {
+    // A ringer never posted to starts nothing.
+    const int threads = ThreadCount();
+    {
+        bell::CRinger idle([] {});
+    }
+    EXPECT_EQ(ThreadCount(), threads);
+
     auto held = std::make_shared<HeldRing>();
     {
         bell::CRinger ringer([held] { (*held)(); }, 50ms);
@@ -281,12 +300,8 @@ TEST(Ringer, TheEndDoesNotWaitLongForAStuckRing) {
     held->Release();
     EXPECT_TRUE(held->WaitFor(held->rings, 1));
     EXPECT_TRUE(Eventually([&] { return held.use_count() == 1; }));
-    // A ringer never posted to starts nothing.
-    const int threads = ThreadCount();
-    {
-        bell::CRinger idle([] {});
-    }
-    EXPECT_EQ(ThreadCount(), threads);
+    // and the thread with it.
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == threads; }));
 }
 
 TEST(EventSound, PlaysNothingAndFailsQuietlyWithoutTheLibraryOrASoundServer) {
