@@ -279,7 +279,8 @@ TEST(Ringer, AStormOfBeepsNeverWaitsAndCostsOneThreadAndTwoRings) {
     }
     EXPECT_EQ(held.rings, 2);
     EXPECT_EQ(held.entered, 2);
-    EXPECT_EQ(ThreadCount(), threads);
+    // A joined thread leaves the task list a moment after the join.
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == threads; }));
 }
 
 TEST(Ringer, TheEndDoesNotWaitLongForAStuckRing) {
