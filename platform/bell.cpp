@@ -23,10 +23,10 @@ namespace bell {
 namespace {
 
 // The ring request names the surface the bell is for, or none.
-const wl_interface* const g_ringTypes[] = {&wl_surface_interface};
+const wl_interface* g_ringTypes[] = {&wl_surface_interface};
 const wl_message g_bellRequests[] = {
     {"destroy", "", nullptr},
-    {"ring", "?o", const_cast<const wl_interface**>(g_ringTypes)},
+    {"ring", "?o", g_ringTypes},
 };
 constexpr uint32_t kRingOpcode = 1;
 constexpr uint32_t kDestroyOpcode = 0;

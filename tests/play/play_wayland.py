@@ -335,6 +335,10 @@ def play(session, sound):
     refused("face-down-press", press, (press[0] + 60 * session.scale, press[1] + 150 * session.scale))
     legal("legal-drop-after")
     check(session.proc.poll() is None, "%s: the game still runs" % label)
+    # A termination signal closes the game as a confirmed close does: the
+    # beep's thread ends before the toolkit's connection to the compositor.
+    session.proc.terminate()
+    check(session.proc.wait(timeout=10) == 0, "%s: the game ends cleanly" % label)
 
 
 def run_at(scale, binary, library, artifacts, shim):
