@@ -173,7 +173,7 @@ class Bells:
         return re.search(r'\.global\(\d+, "xdg_system_bell_v1"', self._log()) is not None
 
     def rings(self):
-        return len(re.findall(r"xdg_system_bell_v1@\d+\.ring\(", self._log()))
+        return len(re.findall(r"xdg_system_bell_v1[@#]\d+\.ring\(", self._log()))
 
 
 def read_deal(shot, picture_sets, scale):
@@ -249,6 +249,11 @@ class Session:
                 return board
             last = board
         return board
+
+    def maps(self, name):
+        """Whether a library of that name is loaded in the game."""
+        with open("/proc/%d/maps" % self.proc.pid) as f:
+            return name in f.read()
 
     def drag(self, start, end):
         """A drag in output pixels, as the pointer moves on the X display."""
@@ -327,12 +332,17 @@ def play(session, sound):
         heard(t, rings, True)
 
     legal("legal-drop")
+    check(not session.maps("libcanberra"), "%s: no sound library is loaded before the first beep"
+          % label)
     src, k, dst = refused_drop(board)
     print("%s: dropping %s on %s" % (label, eye.card_name(board.piles[src][k]),
                                     eye.card_name(board.piles[dst][-1])))
     refused("refused-drop", board.screen_point(src, k), board.pile_point(dst))
     press = board.screen_point(0, 0)
     refused("face-down-press", press, (press[0] + 60 * session.scale, press[1] + 150 * session.scale))
+    if not bell_offered:
+        check(session.maps("libcanberra"), "%s: the sound library is loaded by the first beep"
+              % label)
     legal("legal-drop-after")
     check(session.proc.poll() is None, "%s: the game still runs" % label)
     # A termination signal closes the game as a confirmed close does: the
