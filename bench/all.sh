@@ -12,6 +12,7 @@ HERE=$(dirname "$0")
 echo "Load before: $(uptime)"
 missed=()
 "$BIN/orvane_bench" || missed+=(offscreen)
+"$BIN/orvane_bell_bench" || missed+=(beep)
 echo
 bash "$HERE/startup.sh" "$BIN/orvane" "$BIN/orvane_floor" || missed+=(start-up/memory)
 echo

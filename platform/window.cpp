@@ -16,7 +16,6 @@
 
 namespace {
 
-int g_nBeeps = 0;
 CWnd* g_pCapture = nullptr;
 
 // Pointer positions travel as 16-bit signed values, as on the old desktop.
@@ -65,15 +64,6 @@ QImage SurfaceImage(const CSurface& s) {
                QImage::Format_RGB32);
     img.setDevicePixelRatio(s.Scale());
     return img;
-}
-
-void MessageBeep(UINT) {
-    ++g_nBeeps;
-    QApplication::beep();
-}
-
-int BeepCount() {
-    return g_nBeeps;
 }
 
 CSurfaceWidget::CSurfaceWidget(CWnd* pWnd, QWidget* pParent) : QWidget(pParent), m_pWnd(pWnd) {

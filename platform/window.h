@@ -1,7 +1,8 @@
 // The window model: a window whose content persists between paints, with an
-// update region, synchronous repaint, mouse capture, cursors and the beep.
+// update region, synchronous repaint, mouse capture, cursors (the beep, from bell.h).
 #pragma once
 
+#include "bell.h"
 #include "raster.h"
 #include "types.h"
 
@@ -36,10 +37,6 @@ QImage SurfaceImage(const CSurface& s);
 // The whole device scale drawing uses at a device pixel ratio: a fractional
 // ratio is rounded up, so nothing is drawn coarser than the screen shows.
 int WholeScale(double dDevicePixelRatio);
-
-// The simple alert sound. Counted, so tests can hear it.
-void MessageBeep(UINT uType);
-int BeepCount();
 
 // Shows a window's surface and hands its input to the window. The surface is
 // the toolkit's own window buffer where it can be (X11, the offscreen
