@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(g_firstWarning));
     QApplication::setApplicationName(QStringLiteral("orvane"));
     QApplication::setApplicationVersion(QLatin1String(ORVANE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("orvane"));
+    // The launcher's name, by which a Wayland desktop matches the window to it.
+    QApplication::setDesktopFileName(QStringLiteral("io.orvane.orvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/orvane-16.png"), QSize(16, 16));

@@ -39,11 +39,11 @@ root="$work/root"
 for bin in "$root"/usr/games/*; do
     file "$bin" | grep -q ', stripped' || { echo "$(basename "$bin") is not stripped"; exit 1; }
 done
-grep -qxF 'Exec=/usr/games/orvane' "$root/usr/share/applications/orvane.desktop" ||
+grep -qxF 'Exec=/usr/games/orvane' "$root/usr/share/applications/io.orvane.orvane.desktop" ||
     { echo "the launcher does not start /usr/games/orvane"; exit 1; }
 zcat "$root/usr/share/man/man6/orvane.6.gz" | grep -q "Orvane $version" ||
     { echo "the manual page does not carry version $version"; exit 1; }
-grep -q "release version=\"$version\"" "$root/usr/share/metainfo/io.orvane.Orvane.metainfo.xml" ||
+grep -q "release version=\"$version\"" "$root/usr/share/metainfo/io.orvane.orvane.metainfo.xml" ||
     { echo "the metadata has no release $version"; exit 1; }
 echo "ok: $(cd "$root/usr/games" && echo *) stripped; launcher, manual page and metadata match"
 
