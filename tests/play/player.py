@@ -227,7 +227,8 @@ class Game:
 
     def start(self):
         # An extra variable set to None is left out of the game's environment.
-        env = dict(self.desktop.env, XDG_CONFIG_HOME=self.home, **self.extra_env)
+        env = dict(self.desktop.env, XDG_CONFIG_HOME=self.home)
+        env.update(self.extra_env)
         env = {k: v for k, v in env.items() if v is not None}
         self.log = open(os.path.join(self.desktop.artifacts, "orvane.log"), "a")
         self.proc = subprocess.Popen([self.binary, *self.args], env=env, stdout=self.log,

@@ -4,7 +4,7 @@
 #include <QImage>
 
 // Sizes written out as orvane-SIZE.png.
-constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 // The icon at one of kIconSizes, on a transparent background.
 QImage DrawIcon(int nSize);
