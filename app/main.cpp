@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("io.orvane.orvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/orvane-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/orvane-32.png"), QSize(32, 32));
+    for (int size : {16, 24, 32, 48})
+        icon.addFile(QStringLiteral(":/icons/orvane-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
     CatchTerminationSignals(&app);
     // The desktop session ending closes the game as a confirmed close does.

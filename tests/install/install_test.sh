@@ -11,7 +11,8 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/orvane bin/orvane-solve share/man/man6/orvane-solve.6 share/orvane/orvane-cards.dat share/orvane/help/index.html \
     share/applications/io.orvane.orvane.desktop share/metainfo/io.orvane.orvane.metainfo.xml \
-    share/icons/hicolor/16x16/apps/orvane.png share/icons/hicolor/32x32/apps/orvane.png \
+    share/icons/hicolor/16x16/apps/orvane.png share/icons/hicolor/24x24/apps/orvane.png \
+    share/icons/hicolor/32x32/apps/orvane.png share/icons/hicolor/symbolic/apps/orvane-symbolic.svg \
     share/icons/hicolor/48x48/apps/orvane.png share/icons/hicolor/64x64/apps/orvane.png \
     share/icons/hicolor/128x128/apps/orvane.png share/icons/hicolor/256x256/apps/orvane.png \
     share/icons/hicolor/scalable/apps/orvane.svg share/man/man6/orvane.6; do
