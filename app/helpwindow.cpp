@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: contents, back, and links that never leave the help.
 #include "helpwindow.h"
 

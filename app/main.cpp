@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point: a desktop check, the application, the message loop, shut-down.
 #include "orvaneapp.h"
 #include "platform/runtimedir.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame: menus, keys, prompts, the abandon question, shut-down.
 #include "app/resources.h"
 #include "app_fixture.h"

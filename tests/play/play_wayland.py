@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The game on a Wayland desktop: under weston's headless backend at scale 1
 and 2, the dealt board is read off a screenshot of the whole output.
 At scale 2 the cards may be drawn at device resolution or as the 1x pictures

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays the real game as a person would: a real X display, real input events
 from xdotool, screenshots read back with the card pictures."""
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Two instances of the game on one profile: both run, both end cleanly, and
 the profile stays a valid file that keeps its other content. Each instance
 counts on top of what it read when its game began, so the one that writes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program icon: one picture at every size, the small sizes on whole pixels.
 #include "icons.h"
 #include "suits.h"

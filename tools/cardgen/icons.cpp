@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program icon at every size: two fanned cards, a heart and a spade, on a
 // green tile. The small sizes are drawn pixel by pixel; from 48 pixels up the
 // picture is drawn from outlines, the tile's edge set on whole pixels.
