@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One entry point for players and developers: installs what the build needs on
 # Debian 12 or 13, builds, and then starts the game, runs every test, or benchmarks.
 # The game alone needs far less than the tests, so `game` installs and builds

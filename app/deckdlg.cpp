@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Select A Deck dialog and the card set's operation that runs it.
 #include "deckdlg.h"
 

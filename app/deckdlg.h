@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Select A Deck dialog: twelve card backs to choose from, with a preview.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal dialog on a template: owner, size, colours, the data exchange on open and OK.
 #include "dialog.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal dialog on a template, and the colours every dialog of the program shares.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog templates on screen: dialog units to pixels, the dialog font, the controls, the data
 // exchange.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point: a desktop check, the application, the message loop, shut-down.
 #include "orvaneapp.h"
 #include "platform/runtimedir.h"
@@ -122,11 +124,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(g_firstWarning));
     QApplication::setApplicationName(QStringLiteral("orvane"));
     QApplication::setApplicationVersion(QLatin1String(ORVANE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("orvane"));
+    // The launcher's name, by which a Wayland desktop matches the window to it.
+    QApplication::setDesktopFileName(QStringLiteral("io.orvane.orvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/orvane-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/orvane-32.png"), QSize(32, 32));
+    for (int size : {16, 24, 32, 48})
+        icon.addFile(QStringLiteral(":/icons/orvane-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
     CatchTerminationSignals(&app);
     // The desktop session ending closes the game as a confirmed close does.

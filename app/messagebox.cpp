@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes: the question, its buttons, the hook tests answer through.
 #include "messagebox.h"
 

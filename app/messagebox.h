@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Yes/No questions to the player, with a hook through which tests answer.
 #pragma once
 

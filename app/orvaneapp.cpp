@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: start-up and shut-down in their order.
 #include "orvaneapp.h"
 

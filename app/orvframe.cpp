@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame: building the window, dispatching commands, help mode.
 #include "orvframe.h"
 

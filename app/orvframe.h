@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame: menus, accelerators, the status bar, the board view, commands.
 #pragma once
 

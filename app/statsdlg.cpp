@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Game Statistics dialog and the game's operation that fills and runs it.
 #include "statsdlg.h"
 

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark on the programs of one build and ends non-zero if any target was missed.
 #
 # Usage: bench/all.sh [folder of the built programs, default build/bin]

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every allocation of the process is counted, so the paint path can be shown
 // to allocate nothing per card. The replacements live in a file of their own
 // so the compiler never sees a new and its delete inlined together.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drag latency and CPU time per drag step of the game beside a bare Qt window (the floor), on a real X server.
 #
 # Usage: bench/drag.sh [game binary or build folder] [floor binary]

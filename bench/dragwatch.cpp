@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times each pointer move of a drag, on two programs by turns, to the last X damage it causes.
 //
 // Usage: orvane_dragwatch [--scale S] [--drags N] [--steps N] [--quiet MS] PROGRAM0 PROGRAM1

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmarks' floor: the least a Qt main window like ours costs to show and to drag a run in.
 #include <QApplication>
 #include <QMainWindow>

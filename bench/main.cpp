@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the board's paint and drag paths, offscreen, with the targets.
 #include "alloc_count.h"
 #include "tests/common/board_setup.h"

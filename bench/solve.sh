@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The winnability figure with its cost: orvane-solve over a range of seeds, its wall time and peak memory.
 #
 # Usage: bench/solve.sh [orvane-solve binary or build folder, default build/bin]

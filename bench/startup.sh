@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up and peak memory of the game beside a bare Qt window (the floor), on real X servers of several sizes.
 #
 # Usage: bench/startup.sh [game binary or build folder] [floor binary]

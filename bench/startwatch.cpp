@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and watches the X server until its window is drawn.
 //
 // Usage: orvane_startwatch [--fill] PROGRAM [ARGS...]

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the watchers: what /proc tells of a running program, and ending it.
 #pragma once
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the X benchmarks: a private X server of a given size, medians, target lines.
 
 XPID=

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging cards: the pick-up, the run following the pointer, the drop and
 // its immediate repaint.
 #include "game/game.h"

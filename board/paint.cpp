@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting the board: the game's drawing pass, its status line shown in the frame's pane.
 #include "game/game.h"
 #include "platform/frame.h"

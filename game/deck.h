@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card set: 52 cards, the back in use, random dealing, the picture store.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's drawing pass: the piles, the reserve, the dragged run, the status line.
 #include "game.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One game: the seven tableau piles, the reserve, statistics and drag state.
 #pragma once
 

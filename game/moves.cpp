@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves: gathering the selection, drop legality, moving, and what follows.
 #include "game.h"
 

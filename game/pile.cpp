@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piles: rule queries, selection, cascade drawing and invalidation.
 #include "pile.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piles: ordered lists of cards with the rule queries, pick-up and drawing.
 #pragma once
 

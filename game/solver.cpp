@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The solver: the rules on a compact board, the deal of a seed, and a
 // depth-first search with a table of the positions already seen.
 #include "solver.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deciding a position with every card known: won with a line of moves, lost, or undecided.
 #pragma once
 

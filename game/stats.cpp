@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress measures, the end of a game, and the statistics in the profile.
 #include "game.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alert sound: the X bell, the Wayland compositor's bell, the desktop's bell sound.
 #include "bell.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simple alert sound: the X bell, the Wayland compositor's bell, or the desktop's bell sound.
 #pragma once
 

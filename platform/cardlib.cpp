@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card image library: parsing, lookup and the search for the file.
 #include "cardlib.h"
 

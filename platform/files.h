@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file only when it is a regular one, never blocking on a FIFO or a device.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame: creation, close requests, and the prompts in pane 0.
 #include "frame.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Other windows of the program over ours: they take the capture, and uncover.
 #include "overlap.h"
 

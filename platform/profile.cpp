@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer profile over an INI file, with atomic replacement on write.
 #include "profile.h"
 

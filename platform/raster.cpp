@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixel surfaces and device contexts: pixel access, block copy, fills, and
 // the batch that writes each window pixel once.
 #include "raster.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 32-bit pixel surfaces and the device contexts that draw on them.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quiet fallback for a missing XDG_RUNTIME_DIR.
 #include "platform/runtimedir.h"
 

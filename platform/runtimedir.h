@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user runtime folder that Qt asks for, made quietly when the session gives none.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window model: a window whose content persists between paints, with an
 // update region, synchronous repaint, mouse capture, cursors (the beep, from bell.h).
 #pragma once

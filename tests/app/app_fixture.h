@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up for the shell's tests: a private profile and a running app.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics, card-back and About dialogs: contents, choices, keys and layout.
 #include "app/aboutdlg.h"
 #include "app/deckdlg.h"

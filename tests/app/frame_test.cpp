@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame: menus, keys, prompts, the abandon question, shut-down.
 #include "app/resources.h"
 #include "app_fixture.h"
@@ -7,10 +9,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusTipEvent>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
@@ -285,6 +290,77 @@ TEST_F(FrameTest, HelpRequestsOpenTheirTopics) {
     EXPECT_EQ(m_nQuestions, 0);
     EXPECT_TRUE(CHelpWindow::Instance()->Browser()->source().toString().endsWith("#new"));
     CHelpWindow::Instance()->hide();
+}
+
+namespace {
+
+void WriteFile(const QString& path, const char* text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+}
+
+} // namespace
+
+TEST(HelpPages, AreReadFromTheFirstFolderHoldingAnInstalledSet) {
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    for (const char* dir :
+         {"nohelp", "noindex/help", "indexfolder/help/index.html", "one/help", "two/help"})
+        ASSERT_TRUE(QDir().mkpath(root + "/" + dir));
+    WriteFile(root + "/one/help/index.html", "one");
+    WriteFile(root + "/two/help/index.html", "two");
+    const std::string r = root.toStdString();
+    const QUrl builtIn(QStringLiteral("qrc:/help/"));
+    const QUrl one = QUrl::fromLocalFile(root + "/one/help/");
+    struct {
+        std::vector<std::string> dirs;
+        QUrl base;
+    } rows[] = {
+        {{}, builtIn},
+        {{r + "/missing", r + "/nohelp", r + "/noindex", r + "/indexfolder"}, builtIn},
+        {{r + "/missing", r + "/noindex", r + "/indexfolder", r + "/one", r + "/two"}, one},
+        {{r + "/one/../one", r + "/two"}, one},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(HelpBase(row.dirs).toString().toStdString(), row.base.toString().toStdString())
+            << (row.dirs.empty() ? "" : row.dirs.back());
+}
+
+TEST(HelpPages, InstalledPagesAreShownAndLinksStayInTheirFolder) {
+    QTemporaryDir tmp;
+    const QString help = tmp.path() + "/help/";
+    ASSERT_TRUE(QDir().mkpath(help));
+    WriteFile(help + "index.html", "<p>Patched contents</p>");
+    WriteFile(help + "howtoplay.html", "<p>Patched rules</p>");
+    WriteFile(help + "commands.html", "<p id=\"new\">Patched commands</p>");
+    WriteFile(tmp.path() + "/secret.html", "<p>Outside</p>");
+    CHelpWindow window(HelpBase({tmp.path().toStdString()}));
+    QTextBrowser* b = window.Browser();
+    window.ShowContext(ID_HELP_HOWTOPLAY);
+    EXPECT_EQ(b->source().toString().toStdString(),
+              QUrl::fromLocalFile(help + "howtoplay.html").toString().toStdString());
+    EXPECT_EQ(b->toPlainText(), "Patched rules");
+    struct {
+        const char* link;
+        const char* shown; // the page shown after the link, from howtoplay.html
+    } rows[] = {
+        {"commands.html#new", "commands.html#new"},
+        {"../secret.html", "howtoplay.html"},
+        {"file:///etc/passwd", "howtoplay.html"},
+        {"qrc:/help/index.html", "howtoplay.html"},
+        {"https://orvane.invalid/help/index.html", "howtoplay.html"},
+        {"index.html", "index.html"},
+    };
+    for (const auto& row : rows) {
+        window.ShowContext(ID_HELP_HOWTOPLAY);
+        window.Open(QUrl(QString::fromLatin1(row.link)));
+        EXPECT_EQ(b->source().toString().toStdString(),
+                  (QUrl::fromLocalFile(help).toString() + row.shown).toStdString())
+            << row.link;
+    }
+    window.ShowContext(ID_GAME_NEW);
+    EXPECT_EQ(b->toPlainText(), "Patched commands");
 }
 
 TEST_F(FrameTest, CaptionShowsDocumentThenProgram) {

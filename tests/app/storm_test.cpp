@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input storms: long seeded random event sequences against the whole program, offscreen.
 #include "app/resources.h"
 #include "app_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board view offscreen: what the window surface shows, and mouse and keys.
 #include "tests/common/board_setup.h"
 #include "tests/common/temp_profile.h"

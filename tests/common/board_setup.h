@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board as the application arranges it, for the board tests and the benchmarks.
 #pragma once
 

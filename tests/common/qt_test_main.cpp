@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry for the widget tests: one QApplication for every test.
 #include "platform/runtimedir.h"
 

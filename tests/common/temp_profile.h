@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private profile folder for one test: XDG_CONFIG_HOME and HOME point into it.
 #pragma once
 

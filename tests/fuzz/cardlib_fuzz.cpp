@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the card image library: any bytes go through the parser and the picture lookup at
 // every scale.
 #include "platform/cardlib.h"

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a small seed corpus for the card library fuzz target: well-formed
 libraries of a few shapes and some damaged ones, into the given folder."""
 

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the card library fuzz target with clang's libFuzzer and runs it for a bounded time.
 # Usage: run_fuzz.sh SOURCE_DIR WORK_DIR [SECONDS]
 set -eu

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Board notation for tests: parsing card names, laying boards, describing piles.
 #include "board_notation.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Boards for tests as text: a line per pile such as "[5S] KH QH", face-down cards in brackets.
 #pragma once
 

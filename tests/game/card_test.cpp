@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cards: rank and suit, drawing with clip and corner pixels, hit tests, invalidation.
 #include "game_fixture.h"
 

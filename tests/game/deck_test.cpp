@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card set: dealing each card once, the back kept in the profile, replacing the back.
 #include "game_fixture.h"
 

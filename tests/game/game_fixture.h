@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared test fixtures: a private profile, a card set, a seeded game, a recording view.
 #pragma once
 

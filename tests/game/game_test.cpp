@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board: the deal, the pile under a point, available moves, completion, the won test, the
 // drawing pass.
 #include "game_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves through the pick-up and the drop: legality, turning cards, the reserve, counting the end.
 #include "game_fixture.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piles: the rule queries, both pick-ups, clearing, cascade drawing and removal by identity.
 #include "game_fixture.h"
 

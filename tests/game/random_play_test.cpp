@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thousands of seeded games of random legal moves, checking the board after every move.
 #include "game_fixture.h"
 

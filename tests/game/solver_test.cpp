@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The solver held to the game: its deal, its moves and count, its wins replayed, its losses
 // rechecked.
 #include "game/solver.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Statistics: the running average, reading and writing the record, abandoning a game.
 #include "game_fixture.h"
 

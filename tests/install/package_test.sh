@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a clean copy of the source, holds it to
 # lintian, and starts the packaged game from the package's own files.
 set -euo pipefail
@@ -39,11 +41,11 @@ root="$work/root"
 for bin in "$root"/usr/games/*; do
     file "$bin" | grep -q ', stripped' || { echo "$(basename "$bin") is not stripped"; exit 1; }
 done
-grep -qxF 'Exec=/usr/games/orvane' "$root/usr/share/applications/orvane.desktop" ||
+grep -qxF 'Exec=/usr/games/orvane' "$root/usr/share/applications/io.orvane.orvane.desktop" ||
     { echo "the launcher does not start /usr/games/orvane"; exit 1; }
 zcat "$root/usr/share/man/man6/orvane.6.gz" | grep -q "Orvane $version" ||
     { echo "the manual page does not carry version $version"; exit 1; }
-grep -q "release version=\"$version\"" "$root/usr/share/metainfo/io.orvane.Orvane.metainfo.xml" ||
+grep -q "release version=\"$version\"" "$root/usr/share/metainfo/io.orvane.orvane.metainfo.xml" ||
     { echo "the metadata has no release $version"; exit 1; }
 echo "ok: $(cd "$root/usr/games" && echo *) stripped; launcher, manual page and metadata match"
 

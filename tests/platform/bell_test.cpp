@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Wayland beep's pieces: the compositor's bell against a small compositor of the test's own,
 // the ringing thread under a storm of beeps, the bell sound where it cannot play.
 #include "platform/bell.h"

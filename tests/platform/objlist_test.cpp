@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object list: order, removal by position, walks both ways, node reuse.
 #include "platform/objlist.h"
 

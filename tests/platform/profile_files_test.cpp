@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile among hostile files: planted symlinks, FIFOs, devices, a held lock, a BOM, no HOME.
 #include "platform/profile.h"
 #include "tests/common/temp_profile.h"

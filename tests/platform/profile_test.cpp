@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer profile: reading damaged values, keeping the file's other lines, safe rewriting.
 #include "platform/profile.h"
 #include "tests/common/temp_profile.h"

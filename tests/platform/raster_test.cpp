@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Surfaces and device contexts: block copy, pixels and fills against a per-pixel model.
 #include "platform/raster.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runtime folder made where the session gives none: private to the user or not used.
 #include "platform/runtimedir.h"
 

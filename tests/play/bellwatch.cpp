@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints a line for every bell rung on the X display, for the player tests to count beeps.
 #include <X11/XKBlib.h>
 #include <cstdio>

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the board off a screenshot of the game, as a player's eye would.
 
 Cards are told apart by matching what the screen shows against the pictures of

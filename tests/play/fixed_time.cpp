@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded with LD_PRELOAD: time() answers ORVANE_FIXED_TIME, so a test chooses the deal from
 // outside.
 #include <cstdlib>

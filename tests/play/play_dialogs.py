@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The dialogs as a player meets them: each opened from the menu and looked at,
 a new card back chosen, and the choice still there after a restart."""
 

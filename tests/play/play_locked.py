@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """SIGTERM while another process holds the profile's lock: the game ends
 within 2 s, leaves the profile as it was and nothing beside it, and the next
 start reads the profile whole and counts on from it."""

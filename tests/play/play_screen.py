@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a player meets on screen: the scroll bar after resizes, the prompts in
 the status pane while moving between menus by keyboard or passing over them,
 the board's keys after the menu bar had them, the status line once a

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A whole session as a player: start, read the deal, play legal moves found on
 the screen, F2 with the question answered, quit with Alt+F4, start again and
 find the statistics and the card back carried over. An optional fourth

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Termination signals end the run as a confirmed close: the game in play is
 counted as lost and the statistics and the card back reach the profile."""
 

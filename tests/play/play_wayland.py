@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The game on a Wayland desktop, played by pointer: weston's X11 backend runs
 as a window inside Xvfb, so xdotool's pointer and keys reach the game through
 the compositor. At scale 1 and 2, once with a sound server and once with none:

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A won game as a player: a deal the solver proves winnable, chosen from
 outside the program through time(), played to the end with the solver's line;
 then the finished board, the status line, beeps for presses, the Won count in

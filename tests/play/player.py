@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays the real game as a person would: a real X display, real input events
 from xdotool, screenshots read back with the card pictures."""
 
@@ -226,7 +228,10 @@ class Game:
         self.proc = None
 
     def start(self):
-        env = dict(self.desktop.env, XDG_CONFIG_HOME=self.home, **self.extra_env)
+        # An extra variable set to None is left out of the game's environment.
+        env = dict(self.desktop.env, XDG_CONFIG_HOME=self.home)
+        env.update(self.extra_env)
+        env = {k: v for k, v in env.items() if v is not None}
         self.log = open(os.path.join(self.desktop.artifacts, "orvane.log"), "a")
         self.proc = subprocess.Popen([self.binary, *self.args], env=env, stdout=self.log,
                                      stderr=self.log)

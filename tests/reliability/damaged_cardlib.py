@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real game with a damaged card picture library next to a copy of its
 executable: it starts, runs, and ends cleanly on SIGTERM whatever the file
 holds, a FIFO, a device or a folder in its place included, and never reads a

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real game started on damaged profiles: it keeps running, reads what it
 can, ends cleanly on SIGTERM, and writes back only what it may, keeping the
 rest of the file. Usage: damaged_profile.py ORVANE_BINARY"""

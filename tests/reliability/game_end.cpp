@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One game's end and nothing more: the record read, an unfinished game abandoned, the record
 // written.
 #include "game/deck.h"

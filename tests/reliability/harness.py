@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Shared pieces of the reliability checks: running the real game offscreen
 in a private profile folder and ending it the way the desktop does."""
 

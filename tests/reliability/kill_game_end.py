@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """One game's end killed at every step that writes: strace delivers SIGKILL on
 entry to the Nth call of each system call of the write path, for every N the
 run makes. Each run starts beside a temporary file that an earlier killed

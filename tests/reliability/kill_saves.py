@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A save is never half done: a program saving its profile a thousand times
 is killed with SIGKILL at random moments, and every time the file parses,
 keeps the lines it did not own and holds one complete, consistent set of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a changing set of profile values over and over, as many game ends in a row would.
 #include "platform/profile.h"
 

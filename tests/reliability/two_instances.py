@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Two instances of the game on one profile, ending their games at the same
 moment, round after round: both run and end cleanly, every game ended is
 counted in the file, and the file parses whenever it is read and keeps its

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # orvane-solve as a user runs it: a range with its summary, one seed with its
 # line, a board, and bad input refused with one line and status 2.
 set -euo pipefail

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The twelve card backs: a white border round a patterned field.
 #include "cardframe.h"
 #include "cards.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing of the card faces and backs at each whole scale the game shows them.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 52 faces: corner indices, pip layouts, and the three court designs.
 #include "cardframe.h"
 #include "cards.h"

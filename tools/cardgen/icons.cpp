@@ -1,5 +1,8 @@
-// The program icon: pixel-drawn suit symbols at the two small sizes, and two
-// fanned cards on a green tile from 48 pixels up.
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program icon at every size: two fanned cards, a heart and a spade, on a
+// green tile. The small sizes are drawn pixel by pixel; from 48 pixels up the
+// picture is drawn from outlines, the tile's edge set on whole pixels.
 #include "icons.h"
 
 #include "suits.h"
@@ -7,124 +10,146 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <cstring>
 
 namespace {
 
-// Hand-set pixel masks, '#' inked and '+' half inked: at 16 and 32 pixels a
-// drawn outline would only blur.
-struct CGlyph {
-    int w;
-    int h;
+const QColor kFeltTop(0x23, 0xA0, 0x3C);
+const QColor kFeltBottom(0x0A, 0x66, 0x1E);
+const QColor kTileEdge(0x06, 0x4A, 0x14);
+const QColor kCardEdge(0x20, 0x20, 0x20);
+
+// The small sizes, hand-set on the pixel grid: scaled down, the outlines of
+// the big picture would blur into grey. '.' is clear, 'o' the tile's edge,
+// 'g' felt, 'd' a card's shadow on the felt, 'k' a card's edge, 'w' white,
+// 'r' the heart, 'b' the spade, 'q' half edge and half white where an edge
+// steps.
+struct CPixelIcon {
+    int size;
     const char* rows;
 };
 
-constexpr CGlyph kSmall[4] = {
-    {7, 6, // hearts
-     ".##.##."
-     "#######"
-     "+#####+"
-     ".+###+."
-     "..+#+.."
-     "...+..."},
-    {7, 6, // spades
-     "...#..."
-     "..###.."
-     ".#####."
-     "#######"
-     ".#+#+#."
-     "..###.."},
-    {7, 6, // diamonds
-     "...#..."
-     "..###.."
-     ".#####."
-     "..###.."
-     "...#..."
-     "......."},
-    {7, 6, // clubs
-     "..+#+.."
-     "..###.."
-     "+#+#+#+"
-     "#######"
-     "+#+#+#+"
-     "..###.."},
+constexpr CPixelIcon kPixelIcons[] = {
+    {16, "..oooooooooooo.."
+         ".oggggggggggggo."
+         "oggggggggggggggo"
+         "oggggggkkkkggggo"
+         "ogggkkkkwwwkkkgo"
+         "ogkkwwwkwwwwwkgo"
+         "ogkrwrwkwwbwwkdo"
+         "ogkrrrwkwbbbwkdo"
+         "ogkwrwkwwbbbwkdo"
+         "ogkwwwkwwwbwkddo"
+         "oggkwwkwwbbbkdgo"
+         "oggkwwkkkwwwkdgo"
+         "ogggkkkdkkkkkdgo"
+         "oggggddggddddggo"
+         ".oggggggggggggo."
+         "..oooooooooooo.."},
+    {24, "........................"
+         "...oooooooooooooooooo..."
+         "..oggggggggggggggggggo.."
+         ".oggggggggggggggggggggo."
+         ".oggggggggggggggggggggo."
+         ".ogggggkkkkkkkkkkkggggo."
+         ".ogkkkkwwwkwwwwwwwkkggo."
+         ".ogkwwwwwwkwwwwwwwwwkgo."
+         ".ogkwrrwrrkwwwwbwwwwkgo."
+         ".ogkwrrrrrkwwwbbbwwwkgo."
+         ".ogkwrrrrrkwwbbbbbwkdgo."
+         ".oggkwrrrkwwwbbbbbwkdgo."
+         ".oggkwwrwkwwwwwbwwwkggo."
+         ".oggkwwwwkwwwwbbbwwkggo."
+         ".oggkwwwwkwwwwwwwwwkggo."
+         ".ogggkwwwkwwwwwwwwkdggo."
+         ".ogggkwwwkwwwwwwwwkdggo."
+         ".ogggkwwwkkkwwwwwwkdggo."
+         ".ogggkwwwwqkkkkkkkkgggo."
+         ".oggggkkkkddgggddddgggo."
+         ".oggggddggggggggggggggo."
+         "..oggggggggggggggggggo.."
+         "...oooooooooooooooooo..."
+         "........................"},
+    {32, "................................"
+         "....oooooooooooooooooooooooo...."
+         "...ooggggggggggggggggggggggoo..."
+         "..oggggggggggggggggggggggggggo.."
+         ".ooggggggggggggggggggggggggggoo."
+         ".oggggggggggggggggggggggggggggo."
+         ".ogggggggggggkkkkkkkkkggggggggo."
+         ".ogggggggkkkkwqwwwwwwwkkkkkgggo."
+         ".ogggkkkkwwwwwkwwwwwwwwwwwkkggo."
+         ".oggkwwwwwwwwwkwwwwwwwwwwwwkdgo."
+         ".oggkwwwwwwwwwkwwwwwwwwwwwwkggo."
+         ".oggkwwwwwwwwkwwwwwwwwwwwwwkggo."
+         ".oggkwwwwwwwwkwwwwwbwwwwwwkdggo."
+         ".oggkwwwwwwwwkwwwwbbbwwwwwkdggo."
+         ".ogggkwrrwrrwkwwwbbbbbwwwwkdggo."
+         ".ogggkwrrrrrwkwwbbbbbbbwwwkdggo."
+         ".ogggkwrrrrrwkwwbbbbbbbwwwkgggo."
+         ".ogggkwwrrrwkwwwwbwbwbwwwwkgggo."
+         ".oggggkwwrwwkwwwwwbbbwwwwkdgggo."
+         ".oggggkwwwwwkwwwwwwwwwwwwkdgggo."
+         ".oggggkwwwwwkwwwwwwwwwwwwkdgggo."
+         ".oggggkwwwwwkwwwwwwwwwwwwkggggo."
+         ".ogggggkwwwkkwwwwwwwwwwwwkggggo."
+         ".ogggggkwwwwkqwwwwwwwwwwkdggggo."
+         ".ogggggkwwwwwwqkkkkkwwwwkdggggo."
+         ".ogggggkkwwkkkkdddddkkkkkdggggo."
+         ".oggggggkkkdddgggggggggddgggggo."
+         ".oogggggddgggggggggggggggggggoo."
+         "..oggggggggggggggggggggggggggo.."
+         "...ooggggggggggggggggggggggoo..."
+         "....oooooooooooooooooooooooo...."
+         "................................"},
 };
 
-constexpr CGlyph kMedium[4] = {
-    {7, 7, // hearts
-     ".##.##."
-     "#######"
-     "#######"
-     "+#####+"
-     ".+###+."
-     "..+#+.."
-     "...#..."},
-    {7, 7, // spades
-     "...#..."
-     "..###.."
-     ".#####."
-     "#######"
-     "#######"
-     ".#+#+#."
-     "..###.."},
-    {7, 7, // diamonds
-     "...#..."
-     "..###.."
-     ".+###+."
-     "+#####+"
-     ".+###+."
-     "..###.."
-     "...#..."},
-    {7, 7, // clubs
-     "..+#+.."
-     "..###.."
-     "+#+#+#+"
-     "#######"
-     "+#+#+#+"
-     "...#..."
-     "..###.."},
-};
-
-// Puts a mask centred in a cell of the given width, top at y.
-void Stamp(QImage& image, const CGlyph& g, int cellX, int cellW, int y, QRgb ink) {
-    const int x0 = cellX + (cellW - g.w) / 2;
-    for (int r = 0; r < g.h; ++r)
-        for (int c = 0; c < g.w; ++c)
-            if (g.rows[r * g.w + c] == '#')
-                image.setPixel(x0 + c, y + r, ink);
-            else if (g.rows[r * g.w + c] == '+')
-                image.setPixel(x0 + c, y + r, (ink & 0x00FFFFFFu) | 0x80000000u);
+QColor Mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
-QRgb Ink(ESuit suit) {
-    return SuitColor(suit).rgba();
-}
-
-// Diamond and spade above, club and heart below.
-QImage Icon16() {
-    QImage icon(16, 16, QImage::Format_ARGB32);
-    icon.fill(0);
-    const struct {
-        ESuit suit;
-        int x;
-        int y;
-    } quads[4] = {{ESuit::Diamonds, 0, 0},
-                  {ESuit::Spades, 9, 0},
-                  {ESuit::Clubs, 0, 9},
-                  {ESuit::Hearts, 9, 9}};
-    for (const auto& q : quads)
-        Stamp(icon, kMedium[int(q.suit)], q.x, 7, q.y, Ink(q.suit));
-    return icon;
-}
-
-// Four columns of five: hearts and diamonds in red, spades and clubs in black.
-QImage Icon32() {
-    QImage icon(32, 32, QImage::Format_ARGB32);
-    icon.fill(0);
-    const ESuit columns[4] = {ESuit::Hearts, ESuit::Diamonds, ESuit::Spades, ESuit::Clubs};
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 5; ++r)
-            Stamp(icon, kSmall[int(columns[c])], c * 8, 8, 1 + r * 6, Ink(columns[c]));
-    return icon;
+QImage PixelIcon(const CPixelIcon& icon) {
+    QImage image(icon.size, icon.size, QImage::Format_ARGB32);
+    image.fill(0);
+    for (int y = 0; y < icon.size; ++y) {
+        // The felt darkens downwards as the big picture's does.
+        const QColor felt = Mix(kFeltTop, kFeltBottom, (y + 0.5) / icon.size);
+        for (int x = 0; x < icon.size; ++x) {
+            QColor c;
+            switch (icon.rows[y * icon.size + x]) {
+            case 'o':
+                c = kTileEdge;
+                break;
+            case 'g':
+                c = felt;
+                break;
+            case 'd':
+                c = Mix(felt, Qt::black, 70 / 255.0);
+                break;
+            case 'k':
+                c = kCardEdge;
+                break;
+            case 'w':
+                c = Qt::white;
+                break;
+            case 'q':
+                c = Mix(kCardEdge, Qt::white, 0.5);
+                break;
+            case 'r':
+                c = SuitColor(ESuit::Hearts);
+                break;
+            case 'b':
+                c = SuitColor(ESuit::Spades);
+                break;
+            default:
+                continue;
+            }
+            image.setPixel(x, y, c.rgba());
+        }
+    }
+    return image;
 }
 
 // One card of the fan on the 256 grid: its centre, tilt and suit.
@@ -136,7 +161,7 @@ void DrawFanCard(QPainter& p, QPointF centre, double angle, ESuit suit) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 70));
     p.drawRoundedRect(card.translated(4, 5), 11, 11);
-    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 3));
+    p.setPen(QPen(kCardEdge, 3));
     p.setBrush(Qt::white);
     p.drawRoundedRect(card, 11, 11);
     const QColor ink = SuitColor(suit);
@@ -147,19 +172,26 @@ void DrawFanCard(QPainter& p, QPointF centre, double angle, ESuit suit) {
     p.restore();
 }
 
-// The tile and the fan, drawn on the 256 grid and scaled to the size.
+// The tile and the fan from outlines. The tile's edge is a whole number of
+// pixels wide and lies on whole pixels, so it stays crisp at every size.
 QImage IconTile(int nSize) {
     QImage icon(nSize, nSize, QImage::Format_ARGB32);
     icon.fill(0);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(nSize / 256.0, nSize / 256.0);
-    QLinearGradient felt(0, 8, 0, 248);
-    felt.setColorAt(0, QColor(0x23, 0xA0, 0x3C));
-    felt.setColorAt(1, QColor(0x0A, 0x66, 0x1E));
-    p.setPen(QPen(QColor(0x06, 0x4A, 0x14), 4));
+    const double edge = std::max(1, qRound(nSize * 4 / 256.0));
+    const double inset = qRound(nSize * 8 / 256.0);
+    const double radius = nSize * 44 / 256.0;
+    QLinearGradient felt(0, inset, 0, nSize - inset);
+    felt.setColorAt(0, kFeltTop);
+    felt.setColorAt(1, kFeltBottom);
+    p.setPen(QPen(kTileEdge, edge));
     p.setBrush(felt);
-    p.drawRoundedRect(QRectF(10, 10, 236, 236), 44, 44);
+    const double half = edge / 2;
+    p.drawRoundedRect(
+        QRectF(inset + half, inset + half, nSize - 2 * inset - edge, nSize - 2 * inset - edge),
+        radius, radius);
+    p.scale(nSize / 256.0, nSize / 256.0);
     DrawFanCard(p, QPointF(98, 132), -14, ESuit::Hearts);
     DrawFanCard(p, QPointF(158, 126), 10, ESuit::Spades);
     return icon;
@@ -168,9 +200,8 @@ QImage IconTile(int nSize) {
 } // namespace
 
 QImage DrawIcon(int nSize) {
-    if (nSize <= 16)
-        return Icon16();
-    if (nSize <= 32)
-        return Icon32();
+    for (const CPixelIcon& icon : kPixelIcons)
+        if (icon.size == nSize)
+            return PixelIcon(icon);
     return IconTile(nSize);
 }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rank lettering: outlines of the deck's fonts, fitted to exact pixel sizes.
 #include "lettering.h"
 

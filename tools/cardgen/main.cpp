@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-cardgen: draws the card library, its preview sheets and the icons.
 #include "cards.h"
 #include "icons.h"

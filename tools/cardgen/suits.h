@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Suit symbols as vector shapes, and the inks the deck is printed with.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-solve: decides whether a deal, or a board written out, can be won.
 #include "game/solver.h"
 
