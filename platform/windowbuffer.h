@@ -1,0 +1,110 @@
+// Where a window's pixels live: in Qt's own window buffer, or in a buffer of the window's own.
+//
+// The rules of the window buffer; the code below keeps them, and they are
+// written nowhere else:
+// - The surface views Qt's buffer (QBackingStore) on X11 (xcb) and the
+//   offscreen platform, with Qt 6.4 and later, when that buffer is an image of
+//   32-bit words (RGB32, or ARGB32 premultiplied or not, which X11 gives even
+//   an opaque window) at the surface's whole scale, holding the whole client
+//   area, and the window is opaque. X11's 2x comes from Qt's scale factor and
+//   the image has it. Otherwise the window keeps its own buffer and Qt's paint
+//   copies from it: always on Wayland (the compositor holds the buffers and Qt
+//   clears them), for a translucent window (Qt clears its buffer at each begun
+//   paint), for an image of another format or scale (with Qt 6.4 the offscreen
+//   platform keeps it at 1x on a screen of its own 2x ratio), and while the
+//   window was never shown.
+// - Outside Qt's paint every access begins a paint on the buffer (X11 then
+//   waits until the display has read what it was last sent), points the
+//   surface at the client area's part of it, and ends the paint after.
+// - Qt makes its buffer anew on the first show, a resize or another scale. A
+//   new image (other pixels, size or row length), or the client area moved in
+//   it, holds nothing of ours; while the buffer is too small for the client
+//   area nothing is drawn at all. Qt's next paint asks for the whole window,
+//   and whatever it asks for that is not ours is drawn then, inside it.
+// - Inside Qt's paint, Qt has begun the paint: no paint is begun or ended on
+//   the buffer, and nothing is drawn outside the region Qt paints; the rest
+//   of the update region waits for a paint of its own.
+#pragma once
+
+#include "raster.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+
+class CWnd;
+class QBackingStore;
+class QWidget;
+
+// A rectangle of surface pixels at scale s in the logical pixels the widget
+// counts in, whole blocks outward.
+QRect LogicalRect(const RECT& d, int s);
+
+// The gate of a window's surface: every read or write of it opens the gate,
+// which points the surface at Qt's buffer or at a buffer of the window's own.
+class CWindowBuffer : private CSurfaceGate {
+public:
+    // The window's surface, its client size, scale and widget are read from pWnd.
+    CWindowBuffer(CWnd* pWnd, CSurface* pSurface);
+    CWindowBuffer(const CWindowBuffer&) = delete;
+    CWindowBuffer& operator=(const CWindowBuffer&) = delete;
+
+    bool IsOwn() const { return m_bOwn; }
+    // The window took a new client size, or a new scale: the pixels follow.
+    void Resized();
+    void Rescaled();
+
+    // The span of one paint event of the widget; bIntoBuffer when Qt paints
+    // into its window buffer, as opposed to a grab.
+    class CQtPaint {
+    public:
+        CQtPaint(CWindowBuffer* pBuffer, bool bIntoBuffer);
+        ~CQtPaint();
+        CQtPaint(const CQtPaint&) = delete;
+        CQtPaint& operator=(const CQtPaint&) = delete;
+
+    private:
+        CWindowBuffer* m_pBuffer;
+        bool m_bWas;
+    };
+    // Qt paints region into its buffer: what it asks for that the buffer does
+    // not hold is drawn again, there and then. True when the buffer is the
+    // surface, so nothing is left to copy.
+    bool ToolkitPaint(const QRegion& region);
+    // Qt paints rect of pWidget from the window's own buffer.
+    void CopyOut(QWidget* pWidget, const QRect& rect);
+
+private:
+    bool Open(CSurface& s, bool bWrite) override;
+    void Close(CSurface& s, bool bWrite) override;
+    // Points the surface at Qt's buffer, beginning a paint on it unless Qt is
+    // painting already. False when the buffer can't hold the pixels as drawn
+    // (then the window keeps its own) or is not there yet (then nothing is
+    // drawn: Qt asks for all of it soon).
+    bool OpenToolkitBuffer(bool* pUsable);
+    void UseOwnBuffer();
+    // Nothing in Qt's buffer is ours until Qt's next paint.
+    void Forget();
+
+    CWnd* m_pWnd;
+    CSurface& m_surface;
+    bool m_bOwn = true;
+    // Whether this platform's window buffer can be the surface.
+    bool m_bToolkitCapable = false;
+    int m_nOpen = 0;
+    // The window buffer a paint was begun on, while the surface is open.
+    QBackingStore* m_pStore = nullptr;
+    bool m_bInToolkitPaint = false;
+    // What Qt's buffer was when last opened: pixels, size, and where the
+    // client area sat in it. Any change means its content is gone.
+    const uchar* m_pSeenBits = nullptr;
+    QSize m_seenSize;
+    qsizetype m_nSeenStride = 0;
+    QPoint m_seenOrigin;
+    // Client areas whose pixels in Qt's buffer are ours: what Qt paints there
+    // is already in place, what it paints elsewhere is drawn again. After the
+    // buffer is made anew nothing is ours until Qt's first paint of it.
+    QRegion m_valid;
+    bool m_bRemade = true;
+};
