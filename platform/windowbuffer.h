@@ -1,29 +1,27 @@
 // Where a window's pixels live: in Qt's own window buffer, or in a buffer of the window's own.
 //
-// The rules of the window buffer; the code below keeps them, and they are
-// written nowhere else:
-// - The surface views Qt's buffer (QBackingStore) on X11 (xcb) and the
-//   offscreen platform, with Qt 6.4 and later, when that buffer is an image of
-//   32-bit words (RGB32, or ARGB32 premultiplied or not, which X11 gives even
-//   an opaque window) at the surface's whole scale, holding the whole client
-//   area, and the window is opaque. X11's 2x comes from Qt's scale factor and
-//   the image has it. Otherwise the window keeps its own buffer and Qt's paint
-//   copies from it: always on Wayland (the compositor holds the buffers and Qt
-//   clears them), for a translucent window (Qt clears its buffer at each begun
-//   paint), for an image of another format or scale (with Qt 6.4 the offscreen
-//   platform keeps it at 1x on a screen of its own 2x ratio), and while the
-//   window was never shown.
+// The rules of the window buffer, kept here and written nowhere else:
+// - The surface views Qt's buffer (QBackingStore) on X11 and the offscreen
+//   platform when that buffer is an image of 32-bit words (RGB32 or ARGB32;
+//   X11 gives even an opaque window premultiplied ARGB) at the surface's whole
+//   scale, holds the whole client area, and the window is opaque. X11's 2x
+//   comes from Qt's scale factor, and the image has it.
+// - Otherwise the window keeps its own buffer and Qt's paint copies from it:
+//   on Wayland (the compositor holds the buffers and Qt clears them), for a
+//   translucent window (Qt clears its buffer at each begun paint), for an
+//   image of another format or scale (with Qt 6.4 the offscreen platform keeps
+//   it at 1x on a screen of its own 2x ratio), and until the window is shown.
 // - Outside Qt's paint every access begins a paint on the buffer (X11 then
 //   waits until the display has read what it was last sent), points the
 //   surface at the client area's part of it, and ends the paint after.
-// - Qt makes its buffer anew on the first show, a resize or another scale. A
-//   new image (other pixels, size or row length), or the client area moved in
-//   it, holds nothing of ours; while the buffer is too small for the client
-//   area nothing is drawn at all. Qt's next paint asks for the whole window,
-//   and whatever it asks for that is not ours is drawn then, inside it.
-// - Inside Qt's paint, Qt has begun the paint: no paint is begun or ended on
-//   the buffer, and nothing is drawn outside the region Qt paints; the rest
-//   of the update region waits for a paint of its own.
+// - Qt makes its buffer anew on the first show, a resize or another scale: a
+//   new image (pixels, size or row length), or the client area moved in it,
+//   holds nothing of ours, and while it is too small nothing is drawn at all.
+//   Qt's next paint asks for the whole window; what it asks for that is not
+//   ours is drawn then, inside it.
+// - Inside Qt's paint no paint is begun or ended on the buffer, and nothing
+//   is drawn outside the region Qt paints: the rest of the update region
+//   waits for a paint of its own.
 #pragma once
 
 #include "raster.h"
