@@ -18,7 +18,8 @@
 //   new image (pixels, size or row length), or the client area moved in it,
 //   holds nothing of ours, and while it is too small nothing is drawn at all.
 //   Qt's next paint asks for the whole window; what it asks for that is not
-//   ours is drawn then, inside it.
+//   ours is drawn then, inside it. What is ours stays: Qt also paints on
+//   activation changes, with the content still in place.
 // - Inside Qt's paint no paint is begun or ended on the buffer, and nothing
 //   is drawn outside the region Qt paints: the rest of the update region
 //   waits for a paint of its own.
