@@ -44,7 +44,8 @@ QRect LogicalRect(const RECT& d, int s);
 // which points the surface at Qt's buffer or at a buffer of the window's own.
 class CWindowBuffer : private CSurfaceGate {
 public:
-    // The window's surface, its client size, scale and widget are read from pWnd.
+    // Gates pSurface, the surface of pWnd, whose client size, scale and
+    // widget it reads.
     CWindowBuffer(CWnd* pWnd, CSurface* pSurface);
     CWindowBuffer(const CWindowBuffer&) = delete;
     CWindowBuffer& operator=(const CWindowBuffer&) = delete;
@@ -55,7 +56,8 @@ public:
     void Rescaled();
 
     // The span of one paint event of the widget; bIntoBuffer when Qt paints
-    // into its window buffer, as opposed to a grab.
+    // into its window buffer, as opposed to a grab: Qt has begun that paint,
+    // so the gate begins and ends none until it is over.
     class CQtPaint {
     public:
         CQtPaint(CWindowBuffer* pBuffer, bool bIntoBuffer);
