@@ -47,15 +47,6 @@ void CWindowBuffer::Rescaled() {
     }
 }
 
-CWindowBuffer::CQtPaint::CQtPaint(CWindowBuffer* pBuffer, bool bIntoBuffer)
-    : m_pBuffer(pBuffer), m_bWas(pBuffer->m_bInToolkitPaint) {
-    pBuffer->m_bInToolkitPaint = bIntoBuffer;
-}
-
-CWindowBuffer::CQtPaint::~CQtPaint() {
-    m_pBuffer->m_bInToolkitPaint = m_bWas;
-}
-
 bool CWindowBuffer::Open(CSurface& s, bool) {
     if (m_nOpen++ > 0)
         return s.Bits() != nullptr;

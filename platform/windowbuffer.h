@@ -30,6 +30,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QScopedValueRollback>
 #include <QSize>
 
 class CWnd;
@@ -60,14 +61,11 @@ public:
     // so the gate begins and ends none until it is over.
     class CQtPaint {
     public:
-        CQtPaint(CWindowBuffer* pBuffer, bool bIntoBuffer);
-        ~CQtPaint();
-        CQtPaint(const CQtPaint&) = delete;
-        CQtPaint& operator=(const CQtPaint&) = delete;
+        CQtPaint(CWindowBuffer* pBuffer, bool bIntoBuffer)
+            : m_painting(pBuffer->m_bInToolkitPaint, bIntoBuffer) {}
 
     private:
-        CWindowBuffer* m_pBuffer;
-        bool m_bWas;
+        QScopedValueRollback<bool> m_painting;
     };
     // Qt paints region into its buffer: what it asks for that the buffer does
     // not hold is drawn again, there and then. True when the buffer is the
