@@ -5,14 +5,13 @@
 
 #include "dialogunits.h"
 #include "messagebox.h"
-#include "orvaneapp.h"
-#include "orvframe.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 
@@ -27,12 +26,17 @@ void ApplyDialogColours(QWidget* pDialog) {
 }
 
 namespace {
+// Goes with its window should that be deleted first.
+QPointer<QWidget> g_pDefaultOwner;
+
 QWidget* OwnerOf(QWidget* pParent) {
-    if (pParent)
-        return pParent;
-    return theApp.m_pMainWnd;
+    return pParent ? pParent : g_pDefaultOwner.data();
 }
 } // namespace
+
+void CDialog::SetDefaultOwner(QWidget* pOwner) {
+    g_pDefaultOwner = pOwner;
+}
 
 CDialog::CDialog(QWidget* pParent, const QString& caption, int cxDu, int cyDu, bool bSysMenu,
                  int xDu, int yDu)

@@ -14,11 +14,14 @@ void ApplyDialogColours(QWidget* pDialog);
 class CDialog : public QDialog {
     Q_OBJECT
 public:
-    // With no parent the main window owns the dialog, when there is one. The
-    // template places the dialog at (xDu, yDu) from the top-left corner of
-    // the owner's client area, below its menu bar.
+    // With no parent the default owner owns the dialog, when there is one.
+    // The template places the dialog at (xDu, yDu) from the top-left corner
+    // of the owner's client area, below its menu bar.
     CDialog(QWidget* pParent, const QString& caption, int cxDu, int cyDu, bool bSysMenu,
             int xDu = 0, int yDu = 0);
+    // The owner of the dialogs made without a parent: the main window, handed
+    // in by the application while there is one.
+    static void SetDefaultOwner(QWidget* pOwner);
 
     // Runs the dialog; IDOK or IDCANCEL.
     int DoModal();

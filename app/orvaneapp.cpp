@@ -4,6 +4,7 @@
 #include "orvaneapp.h"
 
 #include "board/view.h"
+#include "dialog.h"
 #include "orvanedoc.h"
 #include "orvframe.h"
 
@@ -15,6 +16,7 @@ BOOL COrvaneApp::InitInstance() {
     m_pDoc = new COrvaneDoc;
     m_pDoc->OnNewDocument();
     m_pMainWnd = new COrvFrame(m_pDoc);
+    CDialog::SetDefaultOwner(m_pMainWnd);
     if (!m_pMainWnd->Create()) {
         delete m_pMainWnd;
         m_pMainWnd = nullptr;

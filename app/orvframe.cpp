@@ -125,12 +125,10 @@ void COrvFrame::OnCommand(UINT nId) {
 }
 
 int COrvFrame::AskAbandon() {
-    m_bAsking = true;
-    const int nAnswer =
-        MessageBox(this, QString::fromLatin1(kAbandonText), QString::fromLatin1(kAbandonCaption),
-                   MB_YESNO | MB_ICONQUESTION);
-    m_bAsking = false;
-    return nAnswer;
+    return Ask([this] {
+        return MessageBox(this, QString::fromLatin1(kAbandonText),
+                          QString::fromLatin1(kAbandonCaption), MB_YESNO | MB_ICONQUESTION);
+    });
 }
 
 void COrvFrame::OnGameNew() {
@@ -153,9 +151,6 @@ void COrvFrame::OnOptionsResetStatistics() {
 }
 
 void COrvFrame::OnClose() {
-    // One question at a time: a close request while one is open is dropped.
-    if (m_bAsking && !m_bCloseConfirmed)
-        return;
     if (!m_bCloseConfirmed && !m_pDoc->GetGame()->IsOver() && AskAbandon() != IDYES)
         return;
     m_bCloseConfirmed = true;

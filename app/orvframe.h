@@ -52,5 +52,4 @@ private:
     QHash<UINT, QAction*> m_actions;
     bool m_bHelpMode = false;
     bool m_bCloseConfirmed = false;
-    bool m_bAsking = false;
 };

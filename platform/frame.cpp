@@ -123,9 +123,7 @@ bool CFrameWnd::event(QEvent* e) {
 
 namespace {
 
-// Drops the window system's close requests. A second request that arrived
-// while OnClose asks its question would find Qt's close already under way,
-// and Qt would take down the window beneath the question.
+// Drops the window system's close requests.
 class CCloseRequestGuard : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -138,15 +136,20 @@ protected:
 
 } // namespace
 
-void CFrameWnd::closeEvent(QCloseEvent* e) {
-    m_bCloseAccepted = false;
+int CFrameWnd::Ask(const std::function<int()>& ask) {
     CCloseRequestGuard guard;
     const QPointer<QWindow> pWindow = windowHandle();
     if (pWindow)
         pWindow->installEventFilter(&guard);
-    OnClose();
+    const int nAnswer = ask();
     if (pWindow)
         pWindow->removeEventFilter(&guard);
+    return nAnswer;
+}
+
+void CFrameWnd::closeEvent(QCloseEvent* e) {
+    m_bCloseAccepted = false;
+    OnClose();
     if (m_bCloseAccepted)
         e->accept();
     else

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 
 class CFrameWnd;
 class QStatusBar;
@@ -41,6 +42,12 @@ public:
     void ShowIdlePrompt();
     // Adds a menu whose closing brings the idle prompt back.
     void WatchMenu(class QMenu* pMenu);
+    // Runs ask, a question in a modal window over the frame, and returns its
+    // answer. While it is open the window system's close requests are
+    // dropped: one question at a time, and a request that came during the
+    // question of a close would find Qt's close under way, and Qt would take
+    // the window down beneath the question.
+    int Ask(const std::function<int()>& ask);
 
     CStatusBar m_wndStatusBar;
 

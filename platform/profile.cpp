@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <pwd.h>
+#include <set>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -287,9 +288,14 @@ bool IsOurTemp(std::string_view name, std::string_view base) {
            name.substr(base.size(), kTempMark.size()) == kTempMark;
 }
 
-// Temporary files that a killed writer left behind. Only called under the
-// lock, when no other writer can be using one.
-void RemoveStaleTemps(int dirFd, const std::string& base) {
+// Temporary files that a killed writer left behind, cleared once a run for
+// each profile, at its first locked write: one that another instance leaves
+// later in the run waits for the next run, rather than every write listing
+// the folder. Only called under the lock, when no other writer can be using one.
+void RemoveStaleTemps(int dirFd, const std::string& target, const std::string& base) {
+    static std::set<std::string> cleared;
+    if (!cleared.insert(target).second)
+        return;
     const int fd = dup(dirFd);
     DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
     if (!dir) {
@@ -376,7 +382,7 @@ const char* Replace(const std::string& target, const std::string& path,
         return "another program holds its lock";
     }
     if (lock == ELock::kHeld)
-        RemoveStaleTemps(dirFd, base);
+        RemoveStaleTemps(dirFd, target, base);
 
     // What is already there is either kept whole or not touched at all.
     std::string text;

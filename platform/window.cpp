@@ -6,10 +6,9 @@
 #include "overlap.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -50,13 +49,6 @@ UINT VirtualKey(int qtKey) {
 
 QRect ToQRect(const RECT& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-// A rectangle of surface pixels at scale s in the logical pixels the widget
-// counts in, whole blocks outward.
-QRect LogicalRect(const RECT& d, int s) {
-    return QRect(d.left / s, d.top / s, (d.right + s - 1) / s - d.left / s,
-                 (d.bottom + s - 1) / s - d.top / s);
 }
 
 } // namespace
@@ -105,31 +97,16 @@ void CSurfaceWidget::paintEvent(QPaintEvent* e) {
     // toolkit has begun its paint on the buffer.
     QPoint offset;
     const bool bIntoBuffer = backingStore() && redirected(&offset) == backingStore()->paintDevice();
-    const QScopedValueRollback<bool> painting(m_pWnd->m_bInToolkitPaint, bIntoBuffer);
+    CWindowBuffer& buffer = m_pWnd->m_buffer;
+    const CWindowBuffer::CQtPaint painting(&buffer, bIntoBuffer);
     if (DeviceScale() != m_nSeenScale) {
         // Taken up now, so what follows is drawn at the new scale.
         m_nSeenScale = DeviceScale();
         m_pWnd->SetScale(m_nSeenScale);
     }
-    if (bIntoBuffer && m_pWnd->m_bToolkitCapable) {
-        m_pWnd->ToolkitPaint(e->region());
-        if (!m_pWnd->m_bOwnBuffer)
-            return;
-    }
-    // Copied out: what is still to be painted (a new scale just taken up,
-    // say) is painted first, so the copy is never behind.
-    m_pWnd->UpdateWindow();
-    CSurface& s = m_pWnd->Surface();
-    if (s.Width() == 0 || s.Height() == 0 || !s.Bits())
+    if (bIntoBuffer && buffer.ToolkitPaint(e->region()))
         return;
-    const int sc = s.Scale();
-    const QImage img = SurfaceImage(s);
-    QPainter p(this);
-    // At the surface's own scale each of its pixels lands on one screen
-    // pixel; nothing is smoothed.
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect r = e->rect() & rect();
-    p.drawImage(r, img, QRect(r.x() * sc, r.y() * sc, r.width() * sc, r.height() * sc));
+    buffer.CopyOut(this, e->rect() & rect());
 }
 
 void CSurfaceWidget::resizeEvent(QResizeEvent*) {
@@ -174,10 +151,6 @@ void CSurfaceWidget::wheelEvent(QWheelEvent* e) {
 }
 
 CWnd::CWnd() : m_pWidget(new CSurfaceWidget(this)), m_pAlive(std::make_shared<bool>(true)) {
-    const QString platform = QGuiApplication::platformName();
-    m_bToolkitCapable = platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
-    m_bOwnBuffer = !m_bToolkitCapable;
-    m_surface.m_pGate = this;
     WatchOverlaps(this);
 }
 
@@ -185,146 +158,6 @@ CSurface& CWnd::Surface() {
     m_batch.Flush();
     CSurfaceAccess access(&m_surface, false);
     return m_surface;
-}
-
-bool CWnd::Open(CSurface& s, bool) {
-    if (m_nOpen++ > 0)
-        return s.Bits() != nullptr;
-    if (!m_bToolkitCapable)
-        return true;
-    bool bUsable = true;
-    if (OpenToolkitBuffer(&bUsable))
-        return true;
-    if (bUsable)
-        return false; // not there yet
-    UseOwnBuffer();
-    return true;
-}
-
-void CWnd::Close(CSurface& s, bool bWrite) {
-    if (--m_nOpen > 0 || !m_pStore)
-        return;
-    if (bWrite && !m_bRemade && !IsRectEmpty(&s.m_rcDirty))
-        m_valid += LogicalRect(s.m_rcDirty, m_nScale);
-    if (!m_bInToolkitPaint)
-        m_pStore->endPaint();
-    m_pStore = nullptr;
-}
-
-bool CWnd::OpenToolkitBuffer(bool* pUsable) {
-    *pUsable = true;
-    QBackingStore* pStore = m_pWidget ? m_pWidget->backingStore() : nullptr;
-    if (!pStore) {
-        // Never shown: the window draws into its own buffer until it is.
-        *pUsable = false;
-        return false;
-    }
-    const QPoint origin = m_pWidget->mapTo(m_pWidget->window(), QPoint(0, 0));
-    const QRect area(origin, QSize(m_cx, m_cy));
-    if (pStore->size().isEmpty() || !QRect(QPoint(0, 0), pStore->size()).contains(area)) {
-        // The buffer is made or resized on the toolkit's next paint, which
-        // asks for the whole window; until then nothing can be drawn there.
-        // A window that has its own buffer keeps drawing into that.
-        if (m_bOwnBuffer) {
-            *pUsable = false;
-            return false;
-        }
-        m_surface.View(nullptr, m_cx * m_nScale, m_cy * m_nScale, 0, m_nScale);
-        m_valid = QRegion();
-        m_bRemade = true;
-        return false;
-    }
-    if (!m_bInToolkitPaint)
-        pStore->beginPaint(QRegion(area));
-    QPaintDevice* pDevice = pStore->paintDevice();
-    QImage* pImage =
-        pDevice && pDevice->devType() == QInternal::Image ? static_cast<QImage*>(pDevice) : nullptr;
-    const int sc = m_nScale;
-    // 32-bit words, the top byte alpha or unused: our opaque pixels as they
-    // are (X11's buffer is premultiplied ARGB even for a window without alpha).
-    const bool bFormat = pImage && (pImage->format() == QImage::Format_RGB32 ||
-                                    pImage->format() == QImage::Format_ARGB32 ||
-                                    pImage->format() == QImage::Format_ARGB32_Premultiplied);
-    // A window with alpha has its buffer cleared at each begun paint.
-    const bool bOpaque = !m_pWidget->window()->testAttribute(Qt::WA_TranslucentBackground);
-    const bool bFits = bFormat && bOpaque && pImage->devicePixelRatio() == sc &&
-                       QRect(0, 0, pImage->width(), pImage->height())
-                           .contains(QRect(origin * sc, QSize(m_cx * sc, m_cy * sc)));
-    if (!bFits) {
-        if (!m_bInToolkitPaint)
-            pStore->endPaint();
-        *pUsable = false;
-        return false;
-    }
-    m_pStore = pStore;
-    // constBits: the buffer's image must not detach into a private copy.
-    const uchar* pBits = pImage->constBits();
-    if (pBits != m_pSeenBits || pImage->size() != m_seenSize ||
-        pImage->bytesPerLine() != m_nSeenStride || origin != m_seenOrigin || m_bOwnBuffer) {
-        // Another buffer, or the client area moved in it: nothing in it is
-        // ours until the toolkit's next paint has it drawn again.
-        m_valid = QRegion();
-        m_bRemade = true;
-        m_pSeenBits = pBits;
-        m_seenSize = pImage->size();
-        m_nSeenStride = pImage->bytesPerLine();
-        m_seenOrigin = origin;
-    }
-    if (m_bOwnBuffer) {
-        m_bOwnBuffer = false;
-        m_surface.View(nullptr, 0, 0, 0, sc); // lets the own buffer go
-    }
-    const int stride = int(pImage->bytesPerLine() / 4);
-    auto* pFirst = reinterpret_cast<uint32_t*>(const_cast<uchar*>(pBits)) +
-                   size_t(origin.y() * sc) * size_t(stride) + size_t(origin.x() * sc);
-    m_surface.View(pFirst, m_cx * sc, m_cy * sc, stride, sc);
-    return true;
-}
-
-void CWnd::UseOwnBuffer() {
-    if (m_bOwnBuffer && m_surface.Bits() && m_surface.Width() == m_cx * m_nScale &&
-        m_surface.Height() == m_cy * m_nScale)
-        return;
-    const bool bWasOwn = m_bOwnBuffer;
-    m_bOwnBuffer = true;
-    m_valid = QRegion();
-    m_bRemade = true;
-    m_surface.View(nullptr, 0, 0, 0, m_nScale);
-    m_surface.Resize(m_cx * m_nScale, m_cy * m_nScale, RGB(255, 255, 255));
-    // What was drawn elsewhere is not here: all of it is drawn again.
-    if (!bWasOwn)
-        InvalidateRect(nullptr, TRUE);
-}
-
-void CWnd::ToolkitPaint(const QRegion& region) {
-    m_batch.Flush();
-    bool bOk;
-    {
-        CSurfaceAccess access(&m_surface, false);
-        bOk = access.Ok() && !m_bOwnBuffer;
-    }
-    const QRegion stale = m_bRemade ? region : region - m_valid;
-    if (bOk && !stale.isEmpty()) {
-        FlushPending();
-        // Drawn now, inside the toolkit's paint and only where it paints;
-        // the rest of the update region waits for its own paint.
-        const QRegion later = m_update - region;
-        const BOOL bEraseLater = m_bErase;
-        m_update = (m_update & region) + stale;
-        m_bErase = TRUE;
-        const RECT dirty = m_surface.m_rcDirty;
-        OnPaint();
-        m_batch.Flush();
-        m_surface.m_rcDirty = dirty;
-        m_update += later;
-        m_bErase = later.isEmpty() ? m_bErase : bEraseLater;
-        if (!m_update.isEmpty())
-            SchedulePaint();
-    }
-    if (bOk) {
-        m_valid += region;
-        m_bRemade = false;
-    }
 }
 
 CWnd::~CWnd() {
@@ -448,16 +281,8 @@ void CWnd::SetScale(int scale) {
     m_batch.Flush();
     FlushPending();
     m_nScale = scale;
-    const int w = m_cx * scale, h = m_cy * scale;
-    if (m_bOwnBuffer) {
-        m_surface.View(nullptr, 0, 0, 0, scale);
-        m_surface.Resize(w, h, RGB(255, 255, 255));
-    } else {
-        m_surface.View(nullptr, w, h, 0, scale);
-        m_valid = QRegion();
-        m_bRemade = true;
-    }
-    m_surface.m_rcDirty = RECT{0, 0, w, h};
+    m_buffer.Rescaled();
+    m_surface.m_rcDirty = RECT{0, 0, m_cx * scale, m_cy * scale};
     OnScaleChanged(scale);
     InvalidateRect(nullptr, TRUE);
 }
@@ -493,14 +318,7 @@ void CWnd::Resized(int cx, int cy) {
     FlushPending();
     m_cx = cx;
     m_cy = cy;
-    const int s = m_nScale;
-    if (m_bOwnBuffer) {
-        m_surface.Resize(cx * s, cy * s, RGB(255, 255, 255));
-    } else {
-        m_surface.View(nullptr, cx * s, cy * s, 0, s);
-        // What lies beyond a narrower client area is no longer ours.
-        m_valid &= QRect(0, 0, cx, cy);
-    }
+    m_buffer.Resized();
     m_update &= QRect(0, 0, cx, cy);
     // A resized window is redrawn whole, background first.
     InvalidateRect(nullptr, TRUE);

@@ -7,8 +7,8 @@
 #include "bell.h"
 #include "raster.h"
 #include "types.h"
+#include "windowbuffer.h"
 
-#include <QBackingStore>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
@@ -41,10 +41,8 @@ QImage SurfaceImage(const CSurface& s);
 int WholeScale(double dDevicePixelRatio);
 
 // Shows a window's surface and hands its input to the window. The surface is
-// the toolkit's own window buffer where it can be (X11, the offscreen
-// platform), written only after each handler and shown right after, so the
-// player only ever sees finished frames; elsewhere it is a buffer of the
-// window's own, copied out when the toolkit paints.
+// written only after each handler and shown right after, so the player only
+// ever sees finished frames; where its pixels live is windowbuffer.h's matter.
 class CSurfaceWidget : public QWidget {
     Q_OBJECT
 public:
@@ -75,7 +73,7 @@ private:
 
 // The persistent surface sits behind the widget; drawing goes to the surface
 // and the widget presents what changed after each piece of work.
-class CWnd : private CSurfaceGate {
+class CWnd {
 public:
     CWnd();
     virtual ~CWnd();
@@ -89,7 +87,7 @@ public:
     // they are until the next drawing or change of size.
     CSurface& Surface();
     // Whether the client area's pixels live in the toolkit's window buffer.
-    bool DrawsInToolkitBuffer() const { return !m_bOwnBuffer; }
+    bool DrawsInToolkitBuffer() const { return !m_buffer.IsOwn(); }
     // The client size in logical pixels.
     int ClientWidth() const { return m_cx; }
     int ClientHeight() const { return m_cy; }
@@ -147,17 +145,7 @@ protected:
 private:
     friend class CPaintDC;
     friend class CSurfaceWidget;
-    bool Open(CSurface& s, bool bWrite) override;
-    void Close(CSurface& s, bool bWrite) override;
-    // Points the surface at the toolkit's window buffer, beginning a paint on
-    // it unless the toolkit is painting already. False when the buffer can't
-    // hold the pixels as drawn (then the window keeps its own) or is not
-    // there yet (then nothing is drawn: the toolkit asks for all of it soon).
-    bool OpenToolkitBuffer(bool* pUsable);
-    void UseOwnBuffer();
-    // The toolkit paints the widget: what it asks for that its buffer does
-    // not hold (made anew, or never drawn) is drawn again, there and then.
-    void ToolkitPaint(const QRegion& region);
+    friend class CWindowBuffer;
     void Resized(int cx, int cy);
     void SchedulePaint();
     // Moves the pending rectangle into the update region.
@@ -168,28 +156,9 @@ private:
     int m_cy = 0;
     int m_nScale = 1;
     // The client area's pixels, drawn into directly and shown after each
-    // handler, so no half-drawn frame reaches the screen: a view of the
-    // toolkit's window buffer, or a buffer of the window's own.
+    // handler, so no half-drawn frame reaches the screen.
     CSurface m_surface;
-    bool m_bOwnBuffer = true;
-    // Whether this platform's window buffer can be the surface.
-    bool m_bToolkitCapable = false;
-    int m_nOpen = 0;
-    // The window buffer a paint was begun on, while the surface is open.
-    QBackingStore* m_pStore = nullptr;
-    bool m_bInToolkitPaint = false;
-    // What the toolkit's buffer was when last opened: pixels, size, and where
-    // the client area sat in it. Any change means its content is gone.
-    const uchar* m_pSeenBits = nullptr;
-    QSize m_seenSize;
-    qsizetype m_nSeenStride = 0;
-    QPoint m_seenOrigin;
-    // Client areas whose pixels in the toolkit's buffer are ours: what the
-    // toolkit paints there is already in place, what it paints elsewhere is
-    // drawn again. After the buffer is made anew nothing is ours until the
-    // toolkit's first paint of it.
-    QRegion m_valid;
-    bool m_bRemade = true;
+    CWindowBuffer m_buffer{this, &m_surface};
     // The drawing of paints and window contexts, held back until the end of
     // each so the background and the cards over it write each pixel once.
     CDrawBatch m_batch{&m_surface};

@@ -209,7 +209,15 @@ TEST_F(DialogAppTest, EachDialogOpensWhereItsTemplatePlacesIt) {
     const QPoint client = Frame()->GetView()->Container()->mapToGlobal(QPoint(0, 0));
     for (const auto& r : rows) {
         QPoint at;
-        WithModal([&](QDialog* pDlg) { at = pDlg->pos(); }, r.open);
+        const QWidget* pOwner = nullptr;
+        WithModal(
+            [&](QDialog* pDlg) {
+                at = pDlg->pos();
+                pOwner = pDlg->parentWidget();
+            },
+            r.open);
+        // Made without a parent, each is owned by the main window all the same.
+        EXPECT_EQ(pOwner, Frame()) << r.what;
         EXPECT_EQ(at, client + QPoint(DluToPixelsX(r.xDu), DluToPixelsY(r.yDu))) << r.what;
     }
 }

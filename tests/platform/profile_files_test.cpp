@@ -266,6 +266,21 @@ TEST(ProfileFilesTest, HostileFilesAroundTheProfile) {
     }
 }
 
+TEST(ProfileFilesTest, StaleTemporaryFilesAreClearedAtTheRunsFirstWrite) {
+    // What a killed writer left goes with the first write; the folder is not
+    // listed again for the writes after it.
+    CTempProfile profile;
+    const std::string ini = ProfilePath(), dir = fs::path(ini).parent_path().string();
+    Put(ini, kOld);
+    Put(ini + ".tmp-Ab3dE9", "half a record");
+    ASSERT_EQ(WriteProfileInt("Statistics", "Won", 5), TRUE);
+    EXPECT_EQ(List(dir), Names{"orvane.ini"});
+    Put(ini + ".tmp-Later1", "left during the run");
+    ASSERT_EQ(WriteProfileInt("Statistics", "Lost", 6), TRUE);
+    EXPECT_EQ(List(dir), (Names{"orvane.ini", "orvane.ini.tmp-Later1"}));
+    EXPECT_EQ(Slurp(ini), kNew);
+}
+
 TEST(ProfileFilesTest, WithoutHomeTheHomeFolderComesFromThePasswordDatabase) {
     CTempProfile profile;
     const passwd* pw = getpwuid(getuid());

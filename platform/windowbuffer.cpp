@@ -1,0 +1,209 @@
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The gate of a window's surface over Qt's window buffer or the window's own.
+#include "windowbuffer.h"
+
+#include "window.h"
+
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QPainter>
+
+QRect LogicalRect(const RECT& d, int s) {
+    return QRect(d.left / s, d.top / s, (d.right + s - 1) / s - d.left / s,
+                 (d.bottom + s - 1) / s - d.top / s);
+}
+
+CWindowBuffer::CWindowBuffer(CWnd* pWnd, CSurface* pSurface) : m_pWnd(pWnd), m_surface(*pSurface) {
+    const QString platform = QGuiApplication::platformName();
+    m_bToolkitCapable = platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
+    m_bOwn = !m_bToolkitCapable;
+    m_surface.m_pGate = this;
+}
+
+void CWindowBuffer::Forget() {
+    m_valid = QRegion();
+    m_bRemade = true;
+}
+
+void CWindowBuffer::Resized() {
+    const int cx = m_pWnd->ClientWidth(), cy = m_pWnd->ClientHeight(), s = m_pWnd->Scale();
+    if (m_bOwn) {
+        m_surface.Resize(cx * s, cy * s, RGB(255, 255, 255));
+    } else {
+        m_surface.View(nullptr, cx * s, cy * s, 0, s);
+        // What lies beyond a narrower client area is no longer ours.
+        m_valid &= QRect(0, 0, cx, cy);
+    }
+}
+
+void CWindowBuffer::Rescaled() {
+    const int s = m_pWnd->Scale();
+    const int w = m_pWnd->ClientWidth() * s, h = m_pWnd->ClientHeight() * s;
+    if (m_bOwn) {
+        m_surface.View(nullptr, 0, 0, 0, s);
+        m_surface.Resize(w, h, RGB(255, 255, 255));
+    } else {
+        m_surface.View(nullptr, w, h, 0, s);
+        Forget();
+    }
+}
+
+bool CWindowBuffer::Open(CSurface& s, bool) {
+    if (m_nOpen++ > 0)
+        return s.Bits() != nullptr;
+    if (!m_bToolkitCapable)
+        return true;
+    bool bUsable = true;
+    if (OpenToolkitBuffer(&bUsable))
+        return true;
+    if (bUsable)
+        return false; // not there yet
+    UseOwnBuffer();
+    return true;
+}
+
+void CWindowBuffer::Close(CSurface& s, bool bWrite) {
+    if (--m_nOpen > 0 || !m_pStore)
+        return;
+    if (bWrite && !m_bRemade && !IsRectEmpty(&s.m_rcDirty))
+        m_valid += LogicalRect(s.m_rcDirty, m_pWnd->Scale());
+    if (!m_bInToolkitPaint)
+        m_pStore->endPaint();
+    m_pStore = nullptr;
+}
+
+bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
+    *pUsable = true;
+    QWidget* pWidget = m_pWnd->Widget();
+    QBackingStore* pStore = pWidget ? pWidget->backingStore() : nullptr;
+    if (!pStore) {
+        // Never shown: the window draws into its own buffer until it is.
+        *pUsable = false;
+        return false;
+    }
+    const int cx = m_pWnd->ClientWidth(), cy = m_pWnd->ClientHeight(), sc = m_pWnd->Scale();
+    const QPoint origin = pWidget->mapTo(pWidget->window(), QPoint(0, 0));
+    const QRect area(origin, QSize(cx, cy));
+    if (pStore->size().isEmpty() || !QRect(QPoint(0, 0), pStore->size()).contains(area)) {
+        // The buffer is made or resized on Qt's next paint, which asks for
+        // the whole window; until then nothing can be drawn there. A window
+        // that has its own buffer keeps drawing into that.
+        if (m_bOwn) {
+            *pUsable = false;
+            return false;
+        }
+        m_surface.View(nullptr, cx * sc, cy * sc, 0, sc);
+        Forget();
+        return false;
+    }
+    if (!m_bInToolkitPaint)
+        pStore->beginPaint(QRegion(area));
+    QPaintDevice* pDevice = pStore->paintDevice();
+    QImage* pImage =
+        pDevice && pDevice->devType() == QInternal::Image ? static_cast<QImage*>(pDevice) : nullptr;
+    // 32-bit words, the top byte alpha or unused: our opaque pixels as they
+    // are (X11's buffer is premultiplied ARGB even for a window without alpha).
+    const bool bFormat = pImage && (pImage->format() == QImage::Format_RGB32 ||
+                                    pImage->format() == QImage::Format_ARGB32 ||
+                                    pImage->format() == QImage::Format_ARGB32_Premultiplied);
+    // A window with alpha has its buffer cleared at each begun paint.
+    const bool bOpaque = !pWidget->window()->testAttribute(Qt::WA_TranslucentBackground);
+    const bool bFits = bFormat && bOpaque && pImage->devicePixelRatio() == sc &&
+                       QRect(0, 0, pImage->width(), pImage->height())
+                           .contains(QRect(origin * sc, QSize(cx * sc, cy * sc)));
+    if (!bFits) {
+        if (!m_bInToolkitPaint)
+            pStore->endPaint();
+        *pUsable = false;
+        return false;
+    }
+    m_pStore = pStore;
+    // constBits: the buffer's image must not detach into a private copy.
+    const uchar* pBits = pImage->constBits();
+    if (pBits != m_pSeenBits || pImage->size() != m_seenSize ||
+        pImage->bytesPerLine() != m_nSeenStride || origin != m_seenOrigin || m_bOwn) {
+        // Another buffer, or the client area moved in it: nothing in it is
+        // ours until Qt's next paint has it drawn again.
+        Forget();
+        m_pSeenBits = pBits;
+        m_seenSize = pImage->size();
+        m_nSeenStride = pImage->bytesPerLine();
+        m_seenOrigin = origin;
+    }
+    if (m_bOwn) {
+        m_bOwn = false;
+        m_surface.View(nullptr, 0, 0, 0, sc); // lets the own buffer go
+    }
+    const int stride = int(pImage->bytesPerLine() / 4);
+    auto* pFirst = reinterpret_cast<uint32_t*>(const_cast<uchar*>(pBits)) +
+                   size_t(origin.y() * sc) * size_t(stride) + size_t(origin.x() * sc);
+    m_surface.View(pFirst, cx * sc, cy * sc, stride, sc);
+    return true;
+}
+
+void CWindowBuffer::UseOwnBuffer() {
+    const int s = m_pWnd->Scale(), w = m_pWnd->ClientWidth() * s, h = m_pWnd->ClientHeight() * s;
+    if (m_bOwn && m_surface.Bits() && m_surface.Width() == w && m_surface.Height() == h)
+        return;
+    const bool bWasOwn = m_bOwn;
+    m_bOwn = true;
+    Forget();
+    m_surface.View(nullptr, 0, 0, 0, s);
+    m_surface.Resize(w, h, RGB(255, 255, 255));
+    // What was drawn elsewhere is not here: all of it is drawn again.
+    if (!bWasOwn)
+        m_pWnd->InvalidateRect(nullptr, TRUE);
+}
+
+bool CWindowBuffer::ToolkitPaint(const QRegion& region) {
+    if (!m_bToolkitCapable)
+        return false;
+    CWnd& wnd = *m_pWnd;
+    wnd.m_batch.Flush();
+    bool bOk;
+    {
+        CSurfaceAccess access(&m_surface, false);
+        bOk = access.Ok() && !m_bOwn;
+    }
+    const QRegion stale = m_bRemade ? region : region - m_valid;
+    if (bOk && !stale.isEmpty()) {
+        wnd.FlushPending();
+        // Drawn now, inside Qt's paint and only where it paints; the rest of
+        // the update region waits for its own paint.
+        const QRegion later = wnd.m_update - region;
+        const BOOL bEraseLater = wnd.m_bErase;
+        wnd.m_update = (wnd.m_update & region) + stale;
+        wnd.m_bErase = TRUE;
+        const RECT dirty = m_surface.m_rcDirty;
+        wnd.OnPaint();
+        wnd.m_batch.Flush();
+        m_surface.m_rcDirty = dirty;
+        wnd.m_update += later;
+        wnd.m_bErase = later.isEmpty() ? wnd.m_bErase : bEraseLater;
+        if (!wnd.m_update.isEmpty())
+            wnd.SchedulePaint();
+    }
+    if (bOk) {
+        m_valid += region;
+        m_bRemade = false;
+    }
+    return !m_bOwn;
+}
+
+void CWindowBuffer::CopyOut(QWidget* pWidget, const QRect& rect) {
+    // What is still to be painted (a new scale just taken up, say) is painted
+    // first, so the copy is never behind.
+    m_pWnd->UpdateWindow();
+    CSurface& s = m_pWnd->Surface();
+    if (s.Width() == 0 || s.Height() == 0 || !s.Bits())
+        return;
+    const int sc = s.Scale();
+    const QImage img = SurfaceImage(s);
+    QPainter p(pWidget);
+    // At the surface's own scale each of its pixels lands on one screen
+    // pixel; nothing is smoothed.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(rect, img,
+                QRect(rect.x() * sc, rect.y() * sc, rect.width() * sc, rect.height() * sc));
+}
