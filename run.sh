@@ -8,18 +8,21 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# What building and running the game needs.
+# What building and running the game needs. The bell sound on Wayland plays
+# through libcanberra; its PulseAudio backend, which brings some eighty
+# packages of its own, comes with the tests (a desktop with a sound server
+# has it already; without it the sound goes through ALSA).
 GAME_PACKAGES=(
     build-essential cmake qt6-base-dev zlib1g-dev libwayland-dev
     fonts-dejavu-core fonts-dejavu-extra
-    libcanberra0 libcanberra-pulse sound-theme-freedesktop
+    libcanberra0 sound-theme-freedesktop
 )
 # What the tests and benchmarks need on top.
 TEST_PACKAGES=(
     pkg-config file
     libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
     xvfb xdotool x11-utils imagemagick openbox python3 weston qt6-wayland
-    pulseaudio pulseaudio-utils wayland-protocols
+    pulseaudio pulseaudio-utils libcanberra-pulse wayland-protocols
     tesseract-ocr tesseract-ocr-eng
     desktop-file-utils appstream strace
     clang libclang-rt-dev clang-format git
