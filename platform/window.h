@@ -10,6 +10,7 @@
 #include "windowbuffer.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -36,9 +37,13 @@ constexpr UINT VK_DOWN = 0x28;
 // keeps its pixels where they are.
 QImage SurfaceImage(const CSurface& s);
 
-// The whole device scale drawing uses at a device pixel ratio: a fractional
-// ratio is rounded up, so nothing is drawn coarser than the screen shows.
-int WholeScale(double dDevicePixelRatio);
+// The board pixel a pointer position shows: pos in logical pixels of the
+// widget's top-level window (fractional, as Qt hands them), the widget's
+// client area at origin in it (logical pixels), drawn at scale. The
+// position is taken to the window's device pixel first, then to the board
+// pixel whose block holds that device pixel, so drawing and hit-testing
+// agree at every scale and window position.
+CPoint ClientPoint(const QPointF& pos, const QPoint& origin, CScale scale);
 
 // Shows a window's surface and hands its input to the window. The surface is
 // written only after each handler and shown right after, so the player only
@@ -48,9 +53,9 @@ class CSurfaceWidget : public QWidget {
 public:
     explicit CSurfaceWidget(CWnd* pWnd, QWidget* pParent = nullptr);
 
-    // The whole device scale this widget is shown at: its device pixel
-    // ratio, a fractional one rounded up so nothing is drawn too coarse.
-    int DeviceScale() const;
+    // The device scale this widget is shown at: its device pixel ratio, one
+    // between quarter steps rounded up so nothing is drawn too coarse.
+    CScale DeviceScale() const;
 
 protected:
     bool event(QEvent* e) override;
@@ -66,9 +71,10 @@ protected:
 private:
     // Hands the window a device scale that differs from the last one seen.
     void FollowDeviceScale();
+    CPoint PointerAt(const QMouseEvent* e) const;
 
     CWnd* m_pWnd;
-    int m_nSeenScale = 1;
+    CScale m_seenScale;
 };
 
 // The persistent surface sits behind the widget; drawing goes to the surface
@@ -91,14 +97,16 @@ public:
     // The client size in logical pixels.
     int ClientWidth() const { return m_cx; }
     int ClientHeight() const { return m_cy; }
-    // The whole device scale of the surface: a logical pixel is Scale() x
-    // Scale() pixels of it.
-    int Scale() const { return m_nScale; }
+    // The device scale of the surface: a logical pixel is a block of its
+    // pixels (CScale).
+    CScale Scale() const { return m_scale; }
     // Draws at another device scale from now on: the content is redrawn whole.
-    void SetScale(int scale);
+    void SetScale(CScale scale);
 
     // Adds a client rectangle (null: the whole client area) to the update
-    // region. Erasing, once asked for, applies to the whole region.
+    // region. Erasing, once asked for, applies to the whole region. At a
+    // fractional scale the rectangle takes one more pixel right and below:
+    // a picture drawn there may reach into that block.
     void InvalidateRect(const RECT* pRect, BOOL bErase);
     // The bounding rectangle of the update region; false when it is empty.
     BOOL GetUpdateRect(RECT* pRect, BOOL bErase = FALSE) const;
@@ -135,7 +143,7 @@ public:
     // the release will not come here. The default lets the capture go.
     virtual void OnCancelMode();
     // The device scale changed; everything is about to be redrawn at it.
-    virtual void OnScaleChanged(int nScale);
+    virtual void OnScaleChanged(CScale scale);
 
 protected:
     // Moves the content by dy pixels (positive: down) and invalidates, with
@@ -154,7 +162,7 @@ private:
     QPointer<CSurfaceWidget> m_pWidget;
     int m_cx = 0;
     int m_cy = 0;
-    int m_nScale = 1;
+    CScale m_scale;
     // The client area's pixels, drawn into directly and shown after each
     // handler, so no half-drawn frame reaches the screen.
     CSurface m_surface;

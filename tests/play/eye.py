@@ -63,33 +63,35 @@ class Image:
 
 
 def load_library(path, scale=1):
-    """Card pictures by image number at a whole scale, as (r, g, b) rows of
-    device pixels: the art drawn for that scale, or the 1x picture with each
-    pixel repeated where the library has none."""
+    """Card pictures by image number at a scale, as (r, g, b) rows of device
+    pixels: the art drawn for that scale, or at a whole scale the 1x picture
+    with each pixel repeated where the library has none."""
     with open(path, "rb") as f:
         data = f.read()
     assert data[:8] == b"ORVCARDS", "not a card library"
     version, count = struct.unpack_from("<II", data, 8)
+    want = round(scale * 4)  # scales in quarters, as version 3 has them
     found = {}
     for i in range(count):
         if version == 1:
             pid, w, h, off = struct.unpack_from("<IIII", data, 16 + 16 * i)
-            sc, raw = 1, data[off:off + w * h * 4]
+            q, raw = 4, data[off:off + w * h * 4]
         else:
-            pid, sc, w, h, off, size = struct.unpack_from("<IIIIII", data, 16 + 24 * i)
-            if sc not in (1, scale) or (pid, sc) in found:
+            pid, q, w, h, off, size = struct.unpack_from("<IIIIII", data, 16 + 24 * i)
+            q = q * 4 if version == 2 else q
+            if q not in (4, want) or (pid, q) in found:
                 continue
             raw = zlib.decompress(data[off:off + size])
-        if (pid, sc) not in found:
-            found[(pid, sc)] = (w, h, raw)
+        if (pid, q) not in found:
+            found[(pid, q)] = (w, h, raw)
     pictures = {}
     for pid in sorted({pid for pid, _ in found}):
-        sc = scale if (pid, scale) in found else 1
-        w, h, raw = found[(pid, sc)]
+        q = want if (pid, want) in found else 4
+        w, h, raw = found[(pid, q)]
         px = struct.unpack_from("<%dI" % (w * h), raw)
         rows = [[((v >> 16) & 255, (v >> 8) & 255, v & 255) for v in px[y * w:(y + 1) * w]]
-                for y in range(min(h, CARD_H * sc))]
-        pictures[pid] = rows if sc == scale else repeated({pid: rows}, scale)[pid]
+                for y in range(min(h, CARD_H * q // 4))]
+        pictures[pid] = rows if q == want else repeated({pid: rows}, scale)[pid]
     return pictures
 
 
