@@ -21,7 +21,7 @@ HMODULE KnownPictures(std::vector<uint32_t> missing = {}) {
     for (uint32_t id = 1; id <= 65; ++id) {
         if (std::find(missing.begin(), missing.end(), id) != missing.end())
             continue;
-        CCardPicture p{id, CSurface(CARD_WIDTH, CARD_HEIGHT)};
+        CCardPicture p{id, CSurface(CARD_WIDTH, CARD_HEIGHT), CScale()};
         for (int y = 0; y < CARD_HEIGHT; ++y)
             for (int x = 0; x < CARD_WIDTH; ++x)
                 p.image.At(x, y) = PictureAt(WORD(id), x, y);
