@@ -213,7 +213,8 @@ void CWindowBuffer::CopyOut(QWidget* pWidget, const QRect& rect) {
     // At the surface's own scale each of its pixels lands on one screen
     // pixel; nothing is smoothed.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (sc.IsWhole()) {
+    const double r = pWidget->devicePixelRatio();
+    if (sc.IsWhole() || std::abs(r - sc.Ratio()) > 1e-6) {
         p.drawImage(rect, SurfaceImage(s), src);
         return;
     }
@@ -221,7 +222,6 @@ void CWindowBuffer::CopyOut(QWidget* pWidget, const QRect& rect) {
     // pixels go onto device pixels whole, copied and never resampled.
     const QImage img(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(),
                      s.Stride() * 4, QImage::Format_RGB32);
-    const double r = pWidget->devicePixelRatio();
     p.scale(1 / r, 1 / r);
     p.drawImage(src.topLeft(), img, src);
 }
