@@ -287,7 +287,10 @@ void CWnd::Present() {
     RECT& d = m_surface.m_rcDirty;
     if (IsRectEmpty(&d))
         return;
-    m_pWidget->update(LogicalRect(d, m_scale));
+    // At a fractional scale Qt rounds logical rectangles to its device pixels
+    // its own way: one logical pixel more on each side covers every block.
+    const int more = m_scale.IsWhole() ? 0 : 1;
+    m_pWidget->update(LogicalRect(d, m_scale).adjusted(-more, -more, more, more));
     SetRectEmpty(&d);
 }
 

@@ -10,13 +10,14 @@
 #include "windowbuffer.h"
 
 #include <QImage>
-#include <QMouseEvent>
+#include <QPointF>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
 #include <memory>
 
 class CWnd;
+class QMouseEvent;
 
 constexpr UINT IDC_ARROW = 32512;
 constexpr UINT IDC_NO = 32648;

@@ -11,9 +11,8 @@
 #include <cmath>
 
 QRect LogicalRect(const RECT& d, CScale s) {
-    const int more = s.IsWhole() ? 0 : 1;
-    const int l = s.Logical(d.left) - more, t = s.Logical(d.top) - more;
-    const int r = s.Logical(d.right - 1) + 1 + more, b = s.Logical(d.bottom - 1) + 1 + more;
+    const int l = s.Logical(d.left), t = s.Logical(d.top);
+    const int r = s.Logical(d.right - 1) + 1, b = s.Logical(d.bottom - 1) + 1;
     return QRect(l, t, r - l, b - t);
 }
 

@@ -43,8 +43,7 @@ class QBackingStore;
 class QWidget;
 
 // A rectangle of surface pixels at scale s in the logical pixels the widget
-// counts in, whole blocks outward; at a fractional scale one pixel more on
-// each side, as Qt rounds logical rectangles to its device pixels on its own.
+// counts in, whole blocks outward.
 QRect LogicalRect(const RECT& d, CScale s);
 
 // The gate of a window's surface: every read or write of it opens the gate,
