@@ -416,9 +416,15 @@ template <class F> void CDC::ForEachVisible(RECT dev, F f) const {
         f(r);
         return;
     }
-    for (const RECT& c : m_clip) {
+    if (!m_bClipDevice || m_clipScale != m_pSurface->Scale()) {
+        m_clipDevice.clear();
+        for (const RECT& c : m_clip)
+            m_clipDevice.push_back(DeviceRect(c));
+        m_clipScale = m_pSurface->Scale();
+        m_bClipDevice = true;
+    }
+    for (const RECT& dc : m_clipDevice) {
         RECT part;
-        const RECT dc = DeviceRect(c);
         if (IntersectRect(&part, &r, &dc))
             f(part);
     }
@@ -474,8 +480,9 @@ BOOL CDC::Copy(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, const 
     xSrc += pSrc->m_org.x;
     ySrc += pSrc->m_org.y;
     // Limit the copy to the part of the source that exists.
+    const int slw = src.LogicalWidth(), slh = src.LogicalHeight();
     int sx0 = std::max(xSrc, 0), sy0 = std::max(ySrc, 0);
-    int sx1 = std::min(xSrc + w, src.LogicalWidth()), sy1 = std::min(ySrc + h, src.LogicalHeight());
+    int sx1 = std::min(xSrc + w, slw), sy1 = std::min(ySrc + h, slh);
     if (sx0 >= sx1 || sy0 >= sy1)
         return TRUE;
     const int x0 = x + m_org.x, y0 = y + m_org.y;
@@ -490,17 +497,18 @@ BOOL CDC::Copy(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, const 
         map.ax = sd.Device(-map.dx);
         map.ay = sd.Device(-map.dy);
         dev = RECT{map.ax + ss.Device(sx0), map.ay + ss.Device(sy0),
-                   map.ax + (sx1 == src.LogicalWidth() ? src.Width() : ss.Device(sx1)),
-                   map.ay + (sy1 == src.LogicalHeight() ? src.Height() : ss.Device(sy1))};
+                   map.ax + (sx1 == slw ? src.Width() : ss.Device(sx1)),
+                   map.ay + (sy1 == slh ? src.Height() : ss.Device(sy1))};
     } else {
         dev = DeviceRect(RECT{sx0 - map.dx, sy0 - map.dy, sx1 - map.dx, sy1 - map.dy});
     }
-    // Kept points: in a picture's own blocks where it keeps its size, else in
-    // the target's.
+    // Kept points: in a picture's own blocks where it keeps its size at a
+    // fractional scale, else in the target's (at a whole scale the two are
+    // the same blocks).
     RECT keep[CDrawBatch::kMaxKeep];
     for (int i = 0; i < nKeep; ++i) {
         const int kx = x0 + pKeep[i].x, ky = y0 + pKeep[i].y;
-        if (map.bAnchored) {
+        if (map.bAnchored && !sd.IsWhole()) {
             const RECT b = src.PictureBlock(kx + map.dx, ky + map.dy);
             keep[i] = RECT{b.left + map.ax, b.top + map.ay, b.right + map.ax, b.bottom + map.ay};
         } else {

@@ -35,9 +35,13 @@ public:
     // The whole scale at or above this one.
     constexpr int WholeAbove() const { return (m_nQuarters + 3) / 4; }
     constexpr double Ratio() const { return m_nQuarters / 4.0; }
-    constexpr int Device(int x) const { return FloorDiv(x * m_nQuarters + 2, 4); }
+    constexpr int Device(int x) const {
+        return m_nQuarters % 4 == 0 ? x * (m_nQuarters / 4) : FloorDiv(x * m_nQuarters + 2, 4);
+    }
     // The logical pixel whose block holds device pixel d.
-    constexpr int Logical(int d) const { return FloorDiv(4 * d + 1, m_nQuarters); }
+    constexpr int Logical(int d) const {
+        return m_nQuarters == 4 ? d : FloorDiv(4 * d + 1, m_nQuarters);
+    }
     // The device pixels of a picture n logical pixels long: enough for the
     // widest run of n blocks, so a picture placed at any block covers them.
     constexpr int Span(int n) const { return -FloorDiv(-n * m_nQuarters, 4); }
@@ -258,7 +262,10 @@ public:
     CPoint SetViewportOrg(int x, int y);
     CPoint GetViewportOrg() const { return m_org; }
     // Limits drawing to these window rectangles; an empty list means no limit.
-    void SetClipRects(std::vector<RECT> rects) { m_clip = std::move(rects); }
+    void SetClipRects(std::vector<RECT> rects) {
+        m_clip = std::move(rects);
+        m_bClipDevice = false;
+    }
     const std::vector<RECT>& ClipRects() const { return m_clip; }
     // Fills and copies go to the batch and reach the surface when it is
     // flushed; anything else flushes it first. The batch targets this
@@ -302,4 +309,8 @@ private:
     bool m_bMemory = false;
     CPoint m_org;
     std::vector<RECT> m_clip;
+    // The clip in device pixels, for the scale it was worked out at.
+    mutable std::vector<RECT> m_clipDevice;
+    mutable CScale m_clipScale;
+    mutable bool m_bClipDevice = false;
 };
