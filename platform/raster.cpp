@@ -416,15 +416,9 @@ template <class F> void CDC::ForEachVisible(RECT dev, F f) const {
         f(r);
         return;
     }
-    if (!m_bClipDevice || m_clipScale != m_pSurface->Scale()) {
-        m_clipDevice.clear();
-        for (const RECT& c : m_clip)
-            m_clipDevice.push_back(DeviceRect(c));
-        m_clipScale = m_pSurface->Scale();
-        m_bClipDevice = true;
-    }
-    for (const RECT& dc : m_clipDevice) {
+    for (const RECT& c : m_clip) {
         RECT part;
+        const RECT dc = DeviceRect(c);
         if (IntersectRect(&part, &r, &dc))
             f(part);
     }

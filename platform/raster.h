@@ -262,10 +262,7 @@ public:
     CPoint SetViewportOrg(int x, int y);
     CPoint GetViewportOrg() const { return m_org; }
     // Limits drawing to these window rectangles; an empty list means no limit.
-    void SetClipRects(std::vector<RECT> rects) {
-        m_clip = std::move(rects);
-        m_bClipDevice = false;
-    }
+    void SetClipRects(std::vector<RECT> rects) { m_clip = std::move(rects); }
     const std::vector<RECT>& ClipRects() const { return m_clip; }
     // Fills and copies go to the batch and reach the surface when it is
     // flushed; anything else flushes it first. The batch targets this
@@ -309,8 +306,4 @@ private:
     bool m_bMemory = false;
     CPoint m_org;
     std::vector<RECT> m_clip;
-    // The clip in device pixels, for the scale it was worked out at.
-    mutable std::vector<RECT> m_clipDevice;
-    mutable CScale m_clipScale;
-    mutable bool m_bClipDevice = false;
 };
