@@ -73,6 +73,7 @@ public:
         Stop();
         if (m_client)
             wl_display_disconnect(m_client);
+        wl_display_destroy_clients(m_display);
         wl_display_destroy(m_display);
     }
 
@@ -285,12 +286,14 @@ TEST(DesktopBell, RingsOverAConnectionOfItsOwnUnlessNoneMayBeMade) {
 
 // The end of the game's beep while its ring is stuck in a sound server that
 // takes the connection and never answers (libcanberra then waits 30 s): the
-// end waits its second, and the process ends with the thread still stuck,
-// which under ASan or valgrind shows nothing freed in use. In a process of
-// its own, since the thread is left running.
-TEST(DesktopBell, TheEndWithARingStuckInTheSoundServerTakesASecond) {
+// end waits its second and goes on. The compositor then goes away, as at the
+// end of a game, and once the sound server lets go the thread ends, closing
+// what it holds, all of it its own; under ASan or valgrind nothing it touches
+// was freed. In a process of its own, since the thread is left running.
+TEST(DesktopBell, AnEndWithARingStuckTakesASecondAndLeavesTheThreadWhatItUses) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto end = [] {
+        const int threads = ThreadCount();
         const std::string dir = SocketFolder();
         if (dir.empty())
             std::_Exit(2);
@@ -308,8 +311,8 @@ TEST(DesktopBell, TheEndWithARingStuckInTheSoundServerTakesASecond) {
         setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
         setenv("CANBERRA_DRIVER", "pulse", 1);
         // A compositor without the bell, so the ring goes to the sound.
-        FakeCompositor compositor(false, "orvane-bell-test");
-        compositor.Serve();
+        auto compositor = std::make_unique<FakeCompositor>(false, "orvane-bell-test");
+        compositor->Serve();
         auto ringer = std::make_unique<bell::CRinger>(bell::CDesktopBell(true));
         ringer->Post();
         // The ring is under way once the sound server is called.
@@ -327,6 +330,12 @@ TEST(DesktopBell, TheEndWithARingStuckInTheSoundServerTakesASecond) {
             std::_Exit(5);
         if (took > 2s)
             std::_Exit(6);
+        compositor.reset();
+        // The sound server lets go; the ring returns and its thread ends.
+        close(accept(server, nullptr, nullptr));
+        close(server);
+        if (!Eventually([&] { return ThreadCount() == threads; }))
+            std::_Exit(7);
         std::exit(0);
     };
     EXPECT_EXIT(end(), testing::ExitedWithCode(0), "");
