@@ -8,8 +8,9 @@
 // - The thread speaks only over a Wayland connection of its own, never over
 //   Qt's, so nothing it uses is freed under it: at the end it is given a
 //   second, then left to end on its own, holding what it uses until then.
-// - Every wait is a bounded count of short sleeps or polls, so a clock set far
-//   ahead or back cannot stretch one.
+// - Every wait ends at its deadline or after a bounded count of short sleeps
+//   or polls, whichever comes first, so a clock set far ahead or back cannot
+//   stretch one.
 #include "bell.h"
 #include "bellparts.h"
 
@@ -66,8 +67,12 @@ CRinger::~CRinger() {
         return;
     m_state->stop = true;
     m_state->wake.notify_all();
-    // Sleeps rather than a timed wait, whose deadline a faked clock moves.
-    for (int i = Steps(m_exitWait); i > 0 && !m_state->done; --i) {
+    // Counted sleeps rather than a timed wait, whose deadline a faked clock
+    // moves; the deadline as well, so a busy machine's late wake-ups do not
+    // add up.
+    const auto deadline = std::chrono::steady_clock::now() + m_exitWait;
+    for (int i = Steps(m_exitWait);
+         i > 0 && !m_state->done && std::chrono::steady_clock::now() < deadline; --i) {
         lock.unlock();
         std::this_thread::sleep_for(kStep);
         lock.lock();
