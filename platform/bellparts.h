@@ -86,10 +86,10 @@ private:
 
 // The ring the Wayland beep's thread runs: the compositor's bell over a
 // connection of its own to the compositor Qt uses (WAYLAND_DISPLAY), made on
-// the first ring, else the desktop's bell sound. secondConnection false: the
-// compositor allows no second connection (Qt was handed a socket of its own,
-// WAYLAND_SOCKET), so the bell sound plays. Copies share one connection and
-// one sound, and the last copy closes them, on whichever thread it ends.
+// the first ring, else the desktop's bell sound. secondConnection false: no
+// second connection can be had (Qt was handed a socket of its own,
+// WAYLAND_SOCKET), so the bell sound plays. The connection and the sound are
+// closed with the last copy of the ring, on the thread that ran it.
 class CDesktopBell {
 public:
     explicit CDesktopBell(bool secondConnection);
