@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 # packages of its own, comes with the tests (a desktop with a sound server
 # has it already; without it the sound goes through ALSA).
 GAME_PACKAGES=(
-    build-essential cmake qt6-base-dev zlib1g-dev libwayland-dev
+    build-essential cmake qt6-base-dev zlib1g-dev libwayland-dev libwayland-bin
     fonts-dejavu-core fonts-dejavu-extra
     libcanberra0 sound-theme-freedesktop
 )
@@ -22,7 +22,7 @@ TEST_PACKAGES=(
     pkg-config file
     libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
     xvfb xdotool x11-utils imagemagick openbox python3 weston qt6-wayland
-    pulseaudio pulseaudio-utils libcanberra-pulse wayland-protocols
+    pulseaudio pulseaudio-utils libcanberra-pulse faketime
     tesseract-ocr tesseract-ocr-eng
     desktop-file-utils appstream strace
     clang libclang-rt-dev clang-format git

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a beep costs the caller on Wayland: a post to the ringing thread, idle or busy ringing.
-#include "platform/bell.h"
+#include "platform/bellparts.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

@@ -1,12 +1,25 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The alert sound: the X bell, the Wayland compositor's bell, the desktop's bell sound.
+//
+// The rules of the Wayland beep:
+// - The beep never waits: it posts to one ringing thread (CRinger), started by
+//   the first beep.
+// - The thread speaks only over a Wayland connection of its own, never over
+//   Qt's, so nothing it uses is freed under it: at the end it is given a
+//   second, then left to end on its own, holding what it uses until then.
+// - Every wait ends at its deadline or after a bounded count of short sleeps
+//   or polls, whichever comes first, so a clock set far ahead or back cannot
+//   stretch one.
 #include "bell.h"
+#include "bellparts.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
@@ -14,28 +27,23 @@
 #include <system_error>
 #include <thread>
 #include <wayland-client.h>
+#include <xdg-system-bell-v1-client-protocol.h>
 
-#if defined(QT_FEATURE_wayland) && QT_FEATURE_wayland == 1
-#include <QtGui/qguiapplication_platform.h>
-#define ORVANE_TOOLKIT_WAYLAND_DISPLAY 1
-#endif
+using namespace std::chrono_literals;
 
 namespace bell {
 
 namespace {
 
-// The ring request names the surface the bell is for, or none.
-const wl_interface* g_ringTypes[] = {&wl_surface_interface};
-const wl_message g_bellRequests[] = {
-    {"destroy", "", nullptr},
-    {"ring", "?o", g_ringTypes},
-};
-constexpr uint32_t kRingOpcode = 1;
-constexpr uint32_t kDestroyOpcode = 0;
+// The step of every wait: short enough that the end never lingers after a
+// ring is done, long enough to cost nothing.
+constexpr std::chrono::milliseconds kStep = 5ms;
+
+int Steps(std::chrono::milliseconds wait) {
+    return std::max(1, int(wait / kStep));
+}
 
 } // namespace
-
-const wl_interface SystemBellInterface = {"xdg_system_bell_v1", 1, 2, g_bellRequests, 0, nullptr};
 
 struct CRinger::State {
     std::function<void()> ring;
@@ -59,7 +67,17 @@ CRinger::~CRinger() {
         return;
     m_state->stop = true;
     m_state->wake.notify_all();
-    const bool finished = m_state->wake.wait_for(lock, m_exitWait, [&] { return m_state->done; });
+    // Counted sleeps rather than a timed wait, whose deadline a faked clock
+    // moves; the deadline as well, so a busy machine's late wake-ups do not
+    // add up.
+    const auto deadline = std::chrono::steady_clock::now() + m_exitWait;
+    for (int i = Steps(m_exitWait);
+         i > 0 && !m_state->done && std::chrono::steady_clock::now() < deadline; --i) {
+        lock.unlock();
+        std::this_thread::sleep_for(kStep);
+        lock.lock();
+    }
+    const bool finished = m_state->done;
     std::thread thread = std::move(m_state->thread);
     lock.unlock();
     if (finished)
@@ -95,7 +113,6 @@ void CRinger::Post() {
             ring = nullptr;
             lock.lock();
             s->done = true;
-            s->wake.notify_all();
         });
         m_state->started = true;
     } catch (const std::system_error&) {
@@ -103,25 +120,20 @@ void CRinger::Post() {
     }
 }
 
-CWaylandBell::CWaylandBell(wl_display* display, bool own, std::chrono::milliseconds answerWait)
-    : m_display(display), m_own(own), m_answerWait(answerWait) {}
+CWaylandBell::CWaylandBell(wl_display* display, std::chrono::milliseconds answerWait)
+    : m_display(display), m_answerWait(answerWait) {}
 
 CWaylandBell::~CWaylandBell() {
     if (m_bell)
-        wl_proxy_marshal_flags(m_bell, kDestroyOpcode, nullptr, wl_proxy_get_version(m_bell),
-                               WL_MARSHAL_FLAG_DESTROY);
+        xdg_system_bell_v1_destroy(m_bell);
     if (m_display)
         wl_display_flush(m_display);
-    if (m_queue)
-        wl_event_queue_destroy(m_queue);
-    if (m_own && m_display)
-        wl_display_disconnect(m_display);
 }
 
 void CWaylandBell::Global(void* data, wl_registry*, uint32_t name, const char* interface,
                           uint32_t) {
     auto* self = static_cast<CWaylandBell*>(data);
-    if (std::strcmp(interface, SystemBellInterface.name) == 0)
+    if (std::strcmp(interface, xdg_system_bell_v1_interface.name) == 0)
         self->m_bellName = name;
 }
 
@@ -131,31 +143,24 @@ const wl_callback_listener g_syncListener = {
     [](void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; },
 };
 
-// Dispatches a private queue until *pDone holds, the deadline passes or the
-// connection fails. Reading goes through the library's shared read, so the
-// toolkit's own reading thread, if any, goes on alongside.
-bool DispatchUntil(wl_display* d, wl_event_queue* q, const bool* pDone,
-                   std::chrono::milliseconds wait) {
+// Dispatches the connection until *pDone holds, the wait is over or the
+// connection fails.
+bool DispatchUntil(wl_display* d, const bool* pDone, std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        if (wl_display_dispatch_queue_pending(d, q) < 0)
+    for (int polls = Steps(wait);;) {
+        if (wl_display_dispatch_pending(d) < 0)
             return false;
         if (*pDone)
             return true;
-        if (wl_display_prepare_read_queue(d, q) != 0)
-            continue; // events arrived in the queue meanwhile
-        if (wl_display_flush(d) < 0 && errno != EAGAIN) {
-            wl_display_cancel_read(d);
-            return false;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (wl_display_prepare_read(d) != 0)
+            continue; // events arrived meanwhile
+        if ((wl_display_flush(d) < 0 && errno != EAGAIN) || polls-- == 0 ||
+            std::chrono::steady_clock::now() >= deadline) {
             wl_display_cancel_read(d);
             return false;
         }
         pollfd p = {wl_display_get_fd(d), POLLIN, 0};
-        const int n = poll(&p, 1, int(left.count()));
+        const int n = poll(&p, 1, int(kStep.count()));
         if (n <= 0) {
             wl_display_cancel_read(d);
             if (n < 0 && errno != EINTR)
@@ -170,26 +175,16 @@ bool DispatchUntil(wl_display* d, wl_event_queue* q, const bool* pDone,
 } // namespace
 
 bool CWaylandBell::Find() {
-    m_queue = wl_display_create_queue(m_display);
-    if (!m_queue)
-        return false;
-    // The registry and the sync answer come to the private queue, never to
-    // the toolkit's.
-    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(m_display));
-    if (!wrapper)
-        return false;
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), m_queue);
-    wl_registry* registry = wl_display_get_registry(wrapper);
-    wl_callback* sync = wl_display_sync(wrapper);
-    wl_proxy_wrapper_destroy(wrapper);
+    wl_registry* registry = wl_display_get_registry(m_display);
+    wl_callback* sync = wl_display_sync(m_display);
     bool synced = false;
     static const wl_registry_listener listener = {Global, [](void*, wl_registry*, uint32_t) {}};
     wl_registry_add_listener(registry, &listener, this);
     wl_callback_add_listener(sync, &g_syncListener, &synced);
-    const bool answered = DispatchUntil(m_display, m_queue, &synced, m_answerWait);
+    const bool answered = DispatchUntil(m_display, &synced, m_answerWait);
     if (answered && m_bellName)
-        m_bell =
-            static_cast<wl_proxy*>(wl_registry_bind(registry, m_bellName, &SystemBellInterface, 1));
+        m_bell = static_cast<xdg_system_bell_v1*>(
+            wl_registry_bind(registry, m_bellName, &xdg_system_bell_v1_interface, 1));
     wl_callback_destroy(sync);
     // Later changes of the registry are of no interest.
     wl_registry_destroy(registry);
@@ -199,20 +194,14 @@ bool CWaylandBell::Find() {
 bool CWaylandBell::Ring() {
     if (!m_display || wl_display_get_error(m_display))
         return false;
-    if (!m_looked) {
-        // A compositor that did not answer in time is asked again next time.
+    // A compositor that did not answer in time is asked again next time.
+    if (!m_looked)
         m_looked = Find();
-        if (!m_looked && m_queue) {
-            wl_event_queue_destroy(m_queue);
-            m_queue = nullptr;
-        }
-    }
     if (!m_bell)
         return false;
-    // No surface: the game's windows belong to the toolkit, which does not
-    // hand out their Wayland surfaces; the compositor rings for the client.
-    wl_proxy_marshal_flags(m_bell, kRingOpcode, nullptr, wl_proxy_get_version(m_bell), 0,
-                           static_cast<wl_surface*>(nullptr));
+    // No surface: the game's windows belong to Qt, which does not hand out
+    // their Wayland surfaces; the compositor rings for the client.
+    xdg_system_bell_v1_ring(m_bell, nullptr);
     // A full socket leaves the request queued for the next flush, never waits.
     return wl_display_flush(m_display) >= 0 || errno == EAGAIN;
 }
@@ -264,53 +253,46 @@ bool CEventSound::Play() {
                        static_cast<const char*>(nullptr)) == 0;
 }
 
+struct CDesktopBell::Parts {
+    struct Disconnect {
+        void operator()(wl_display* d) const { wl_display_disconnect(d); }
+    };
+    // Declared in this order so the bell goes before its connection.
+    std::unique_ptr<wl_display, Disconnect> display;
+    std::unique_ptr<CWaylandBell> wayland;
+    CEventSound sound;
+};
+
+CDesktopBell::CDesktopBell(bool secondConnection) : m_secondConnection(secondConnection) {}
+
+void CDesktopBell::operator()() {
+    if (!m_parts) {
+        m_parts = std::make_shared<Parts>();
+        // The same compositor as Qt's: the library reads WAYLAND_DISPLAY as Qt's did.
+        if (m_secondConnection)
+            m_parts->display.reset(wl_display_connect(nullptr));
+        m_parts->wayland = std::make_unique<CWaylandBell>(m_parts->display.get());
+    }
+    if (!m_parts->wayland->Ring())
+        m_parts->sound.Play();
+}
+
 } // namespace bell
 
 namespace {
 
 int g_nBeeps = 0;
 
-// The Wayland beep's thread: the compositor's bell, else the bell sound.
-class CDesktopBell {
-public:
-    explicit CDesktopBell(wl_display* toolkitDisplay) : m_toolkitDisplay(toolkitDisplay) {}
-
-    void operator()() {
-        if (!m_wayland) {
-            // Where the toolkit does not hand out its connection, one of our
-            // own reaches the same compositor.
-            m_wayland =
-                m_toolkitDisplay
-                    ? std::make_shared<bell::CWaylandBell>(m_toolkitDisplay)
-                    : std::make_shared<bell::CWaylandBell>(wl_display_connect(nullptr), true);
-        }
-        if (m_wayland->Ring())
-            return;
-        if (!m_sound)
-            m_sound = std::make_shared<bell::CEventSound>();
-        m_sound->Play();
-    }
-
-private:
-    wl_display* m_toolkitDisplay;
-    std::shared_ptr<bell::CWaylandBell> m_wayland;
-    std::shared_ptr<bell::CEventSound> m_sound;
-};
-
-wl_display* ToolkitDisplay() {
-#ifdef ORVANE_TOOLKIT_WAYLAND_DISPLAY
-    if (auto* app = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>())
-        return app->display();
-#endif
-    return nullptr;
-}
+// A socket handed over in WAYLAND_SOCKET is Qt's alone, and the library
+// clears the variable when Qt's connection takes it; so it is read before main.
+const bool g_socketHandedOver = std::getenv("WAYLAND_SOCKET") != nullptr;
 
 bell::CRinger* g_pWaylandRinger = nullptr;
 
 bell::CRinger& WaylandRinger() {
     if (!g_pWaylandRinger) {
-        g_pWaylandRinger = new bell::CRinger(CDesktopBell(ToolkitDisplay()));
-        // Ended before the toolkit closes its connection to the compositor.
+        g_pWaylandRinger = new bell::CRinger(bell::CDesktopBell(!g_socketHandedOver));
+        // A ring under way at the end gets its second to be heard.
         qAddPostRoutine([] {
             delete g_pWaylandRinger;
             g_pWaylandRinger = nullptr;

@@ -1,38 +1,39 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Wayland beep's pieces: the compositor's bell against a small compositor of the test's own,
-// the ringing thread under a storm of beeps, the bell sound where it cannot play.
-#include "platform/bell.h"
+// the ringing thread under a storm of beeps and at an end with a ring stuck, the bell sound
+// where it cannot play.
+#include "platform/bellparts.h"
 
-#include <QFile>
-#include <QXmlStreamReader>
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
-#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <wayland-server.h>
+#include <xdg-system-bell-v1-server-protocol.h>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// Waits for cond, with a deadline that only keeps a broken build from hanging.
+// Waits for cond, up to about ten seconds, which only keep a broken build from
+// hanging: counted sleeps, so a faked clock cannot stretch them.
 template <typename F> bool Eventually(F cond) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+    for (int i = 0; i < 10000; ++i) {
+        if (cond())
+            return true;
         std::this_thread::sleep_for(1ms);
     }
-    return true;
+    return cond();
 }
 
 int ThreadCount() {
@@ -45,19 +46,24 @@ int ThreadCount() {
     return n;
 }
 
-// A compositor that offers the bell or not and counts the rings, serving one
-// client over a socket pair on a thread of its own once Serve is called.
+// A compositor that offers the bell or not and counts the rings, serving on a
+// thread of its own once Serve is called: one client over a socket pair, or
+// with a socket name whoever connects to that socket in XDG_RUNTIME_DIR.
 class FakeCompositor {
 public:
-    explicit FakeCompositor(bool offerBell) {
+    explicit FakeCompositor(bool offerBell, const char* socketName = nullptr) {
         m_display = wl_display_create();
         if (offerBell)
-            wl_global_create(m_display, &bell::SystemBellInterface, 1, this, Bind);
+            wl_global_create(m_display, &xdg_system_bell_v1_interface, 1, this, Bind);
         // Another global, so a registry without the bell is not empty.
         wl_global_create(m_display, &wl_output_interface, 1, nullptr,
                          [](wl_client* c, void*, uint32_t v, uint32_t id) {
                              wl_resource_create(c, &wl_output_interface, int(v), id);
                          });
+        if (socketName) {
+            EXPECT_EQ(wl_display_add_socket(m_display, socketName), 0);
+            return;
+        }
         int fds[2];
         socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
         wl_client_create(m_display, fds[1]);
@@ -67,6 +73,7 @@ public:
         Stop();
         if (m_client)
             wl_display_disconnect(m_client);
+        wl_display_destroy_clients(m_display);
         wl_display_destroy(m_display);
     }
 
@@ -96,12 +103,8 @@ public:
     }
 
 private:
-    struct Requests {
-        void (*destroy)(wl_client*, wl_resource*);
-        void (*ring)(wl_client*, wl_resource*, wl_resource*);
-    };
     static void Bind(wl_client* client, void* data, uint32_t version, uint32_t id) {
-        static const Requests requests = {
+        static const struct xdg_system_bell_v1_interface requests = {
             [](wl_client*, wl_resource* r) {
                 static_cast<FakeCompositor*>(wl_resource_get_user_data(r))->m_destroyed++;
                 wl_resource_destroy(r);
@@ -112,12 +115,13 @@ private:
                 self->m_rings++;
             },
         };
-        wl_resource* r = wl_resource_create(client, &bell::SystemBellInterface, int(version), id);
+        wl_resource* r =
+            wl_resource_create(client, &xdg_system_bell_v1_interface, int(version), id);
         wl_resource_set_implementation(r, &requests, data, nullptr);
     }
 
     wl_display* m_display;
-    wl_display* m_client;
+    wl_display* m_client = nullptr;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_rings{0}, m_withSurface{0}, m_destroyed{0};
@@ -143,7 +147,7 @@ TEST(WaylandBell, RingsTheCompositorsBellOnlyWhereItIsOffered) {
 
 TEST(WaylandBell, GivesUpOnACompositorThatDoesNotAnswerAndAsksAgainLater) {
     FakeCompositor compositor(true);
-    bell::CWaylandBell wayland(compositor.Client(), false, 100ms);
+    bell::CWaylandBell wayland(compositor.Client(), 100ms);
     // Not served yet: no answer, no bell this time.
     EXPECT_FALSE(wayland.Ring());
     compositor.Serve();
@@ -162,7 +166,7 @@ TEST(WaylandBell, ALostOrMissingConnectionRingsNothingAndDoesNotFail) {
         SCOPED_TRACE(c.what);
         FakeCompositor compositor(true);
         compositor.Serve();
-        bell::CWaylandBell wayland(compositor.Client(), false, 200ms);
+        bell::CWaylandBell wayland(compositor.Client(), 200ms);
         if (c.ringFirst) {
             EXPECT_TRUE(wayland.Ring());
         }
@@ -175,91 +179,21 @@ TEST(WaylandBell, ALostOrMissingConnectionRingsNothingAndDoesNotFail) {
     EXPECT_FALSE(none.Ring());
 }
 
-// The bound interface is the one the protocol's description defines, where
-// wayland-protocols installs it.
-TEST(WaylandBell, TheBoundInterfaceMatchesTheProtocolDescription) {
-#ifndef ORVANE_SYSTEM_BELL_XML
-    GTEST_SKIP() << "wayland-protocols here has no xdg-system-bell-v1.xml; "
-                    "the interface is checked against it where it is installed";
-#else
-    QFile file(QStringLiteral(ORVANE_SYSTEM_BELL_XML));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    std::string name, version;
-    struct Request {
-        std::string name, signature;
-        std::vector<std::string> interfaces; // per argument, empty where none
-    };
-    std::vector<Request> requests;
-    int events = 0;
-    while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
-            continue;
-        const auto a = xml.attributes();
-        if (xml.name() == QLatin1String("interface")) {
-            name = a.value("name").toString().toStdString();
-            version = a.value("version").toString().toStdString();
-        } else if (xml.name() == QLatin1String("request")) {
-            requests.push_back({a.value("name").toString().toStdString(), "", {}});
-        } else if (xml.name() == QLatin1String("event")) {
-            ++events;
-        } else if (xml.name() == QLatin1String("arg") && !requests.empty()) {
-            static const std::pair<const char*, char> codes[] = {
-                {"int", 'i'},    {"uint", 'u'},   {"fixed", 'f'}, {"string", 's'},
-                {"object", 'o'}, {"new_id", 'n'}, {"array", 'a'}, {"fd", 'h'}};
-            std::string& sig = requests.back().signature;
-            if (a.value("allow-null") == QLatin1String("true"))
-                sig += '?';
-            for (const auto& [type, code] : codes)
-                if (a.value("type") == QLatin1String(type))
-                    sig += code;
-            requests.back().interfaces.push_back(a.value("interface").toString().toStdString());
-        }
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    const wl_interface& bound = bell::SystemBellInterface;
-    EXPECT_EQ(name, bound.name);
-    EXPECT_EQ(version, std::to_string(bound.version));
-    EXPECT_EQ(events, bound.event_count);
-    ASSERT_EQ(int(requests.size()), bound.method_count);
-    for (int i = 0; i < bound.method_count; ++i) {
-        const Request& r = requests[i];
-        EXPECT_EQ(r.name, bound.methods[i].name);
-        EXPECT_EQ(r.signature, bound.methods[i].signature);
-        for (size_t j = 0; j < r.interfaces.size(); ++j) {
-            if (r.interfaces[j].empty())
-                continue;
-            ASSERT_NE(bound.methods[i].types[j], nullptr);
-            EXPECT_EQ(r.interfaces[j], bound.methods[i].types[j]->name);
-        }
-    }
-#endif
-}
-
 // A ring the test holds until it lets it go.
 struct HeldRing {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = true;
-    int entered = 0;
-    int rings = 0;
+    std::atomic<bool> held{true};
+    std::atomic<int> entered{0};
+    std::atomic<int> rings{0};
 
     void operator()() {
-        std::unique_lock lock(mutex);
         ++entered;
-        changed.notify_all();
-        changed.wait(lock, [&] { return !held; });
+        while (held)
+            std::this_thread::sleep_for(1ms);
         ++rings;
-        changed.notify_all();
     }
-    void Release() {
-        std::lock_guard lock(mutex);
-        held = false;
-        changed.notify_all();
-    }
-    bool WaitFor(int& counter, int n) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, 10s, [&] { return counter >= n; });
+    void Release() { held = false; }
+    static bool WaitFor(const std::atomic<int>& counter, int n) {
+        return Eventually([&] { return counter >= n; });
     }
 };
 
@@ -316,6 +250,95 @@ TEST(EventSound, PlaysNothingAndFailsQuietlyWithoutTheLibraryOrASoundServer) {
     bell::CEventSound sound;
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(sound.Play());
+}
+
+// A folder of the test's own for sockets, as XDG_RUNTIME_DIR is.
+std::string SocketFolder() {
+    std::string dir = testing::TempDir() + "/orvane-bell-XXXXXX";
+    return mkdtemp(dir.data()) ? dir : std::string();
+}
+
+// The ring as the game's beep runs it, over a connection of its own to the
+// compositor WAYLAND_DISPLAY names; none where no second connection may be made.
+TEST(DesktopBell, RingsOverAConnectionOfItsOwnUnlessNoneMayBeMade) {
+    const std::string dir = SocketFolder();
+    ASSERT_FALSE(dir.empty());
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    setenv("WAYLAND_DISPLAY", "orvane-bell-test", 1);
+    // The bell sound, where it is played instead, reaches no sound server.
+    const std::string nowhere = "unix:" + dir + "/no-sound-server";
+    setenv("PULSE_SERVER", nowhere.c_str(), 1);
+    setenv("CANBERRA_DRIVER", "pulse", 1);
+    FakeCompositor compositor(true, "orvane-bell-test");
+    compositor.Serve();
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second ? "a second connection" : "no second connection");
+        const int expected = compositor.Rings() + (second ? 2 : 0);
+        bell::CDesktopBell ring(second);
+        ring();
+        ring();
+        EXPECT_TRUE(Eventually([&] { return compositor.Rings() == expected; }));
+        // None comes late.
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(compositor.Rings(), expected);
+    }
+}
+
+// The end of the game's beep while its ring is stuck in a sound server that
+// takes the connection and never answers (libcanberra then waits 30 s): the
+// end waits its second and goes on. The compositor then goes away, as at the
+// end of a game, and once the sound server lets go the thread ends, closing
+// what it holds, all of it its own; under ASan or valgrind nothing it touches
+// was freed. In a process of its own, since the thread is left running.
+TEST(DesktopBell, AnEndWithARingStuckTakesASecondAndLeavesTheThreadWhatItUses) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto end = [] {
+        const int threads = ThreadCount();
+        const std::string dir = SocketFolder();
+        if (dir.empty())
+            std::_Exit(2);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        setenv("WAYLAND_DISPLAY", "orvane-bell-test", 1);
+        // A sound server that is never answered: a socket nobody accepts on.
+        const std::string path = dir + "/stuck-sound-server";
+        const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        if (bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            listen(server, 8) != 0)
+            std::_Exit(3);
+        setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
+        setenv("CANBERRA_DRIVER", "pulse", 1);
+        // A compositor without the bell, so the ring goes to the sound.
+        auto compositor = std::make_unique<FakeCompositor>(false, "orvane-bell-test");
+        compositor->Serve();
+        auto ringer = std::make_unique<bell::CRinger>(bell::CDesktopBell(true));
+        ringer->Post();
+        // The ring is under way once the sound server is called.
+        pollfd p = {server, POLLIN, 0};
+        for (int i = 0; i < 100 && poll(&p, 1, 100) == 0; ++i) {
+        }
+        if (!(p.revents & POLLIN))
+            std::_Exit(4);
+        std::this_thread::sleep_for(100ms);
+        const auto start = std::chrono::steady_clock::now();
+        ringer.reset();
+        const auto took = std::chrono::steady_clock::now() - start;
+        // It waited for the ring, which did not end, then went on.
+        if (took < 900ms)
+            std::_Exit(5);
+        if (took > 2s)
+            std::_Exit(6);
+        compositor.reset();
+        // The sound server lets go; the ring returns and its thread ends.
+        close(accept(server, nullptr, nullptr));
+        close(server);
+        if (!Eventually([&] { return ThreadCount() == threads; }))
+            std::_Exit(7);
+        std::exit(0);
+    };
+    EXPECT_EXIT(end(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
