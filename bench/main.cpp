@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the board's paint and drag paths, offscreen, with the targets.
 #include "alloc_count.h"
+#include "platform/qtenv.h"
 #include "tests/common/board_setup.h"
 
 #include <QApplication>
@@ -427,6 +428,7 @@ int main(int argc, char** argv) {
 
     int nQtArgs = 1;
     char* qtArgs[] = {argv[0], nullptr};
+    PrepareQtEnvironment();
     QApplication app(nQtArgs, qtArgs);
     benchmark::Initialize(&argc, argv);
 
