@@ -416,8 +416,11 @@ BENCHMARK(BM_deal)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     // Offscreen, and with a throwaway profile: the player's own is never touched.
     setenv("QT_QPA_PLATFORM", "offscreen:configfile=" ORVANE_SCREENS_CONFIG, 0);
-    // The second screen at 2x as X11 makes one, by Qt's own scale factor.
-    setenv("QT_SCREEN_SCALE_FACTORS", "one=1;two=2;two-native=1", 0);
+    // The second screen at 2x as X11 makes one, by Qt's own scale factor (the
+    // build gives the factors with commas, Qt wants semicolons).
+    if (!qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
+        qputenv("QT_SCREEN_SCALE_FACTORS",
+                QByteArray(ORVANE_SCREEN_SCALE_FACTORS).replace(',', ';'));
     char tmpl[] = "/tmp/orvane-bench-XXXXXX";
     const char* pszHome = mkdtemp(tmpl);
     if (!pszHome) {
