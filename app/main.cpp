@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point: a desktop check, the application, the message loop, shut-down.
 #include "orvaneapp.h"
-#include "platform/runtimedir.h"
+#include "platform/qtenv.h"
 #include "version.h"
 
 #include <QApplication>
@@ -10,15 +10,12 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <langinfo.h>
-#include <string>
 #include <unistd.h>
 #include <utility>
 
@@ -108,28 +105,6 @@ void ChooseScaleRounding() {
     }
 }
 
-// Qt needs a UTF-8 character type. Where the environment names none (a bare
-// "C" locale, as under a service or on a fresh system) Qt switches to one
-// itself and warns on every start; make the same switch here, quietly, in
-// the variable that decides the character type.
-void PreferUtf8Locale() {
-    setlocale(LC_ALL, "");
-    const std::string codeset = nl_langinfo(CODESET);
-    std::string name = setlocale(LC_CTYPE, nullptr) ? setlocale(LC_CTYPE, nullptr) : "C";
-    setlocale(LC_ALL, "C");
-    if (codeset == "UTF-8")
-        return;
-    name = name.substr(0, name.find_first_of(".@"));
-    for (const std::string& candidate : {name + ".UTF-8", std::string("C.UTF-8")}) {
-        if (!setlocale(LC_CTYPE, candidate.c_str()))
-            continue;
-        setlocale(LC_CTYPE, "C");
-        const char* all = std::getenv("LC_ALL");
-        setenv(all && *all ? "LC_ALL" : "LC_CTYPE", candidate.c_str(), 1);
-        return;
-    }
-}
-
 int g_signalPipe[2] = {-1, -1};
 
 void OnSignal(int) {
@@ -167,9 +142,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     qInstallMessageHandler(OnQtMessage);
-    // Qt warns on every start where the session has no runtime folder.
-    EnsureRuntimeDir();
-    PreferUtf8Locale();
+    // Qt warns on every start where the session has no runtime folder or no
+    // UTF-8 locale.
+    PrepareQtEnvironment();
     // Menus, dialogs and the board all take the one scale Qt settles on.
     ChooseScaleRounding();
     // The command line is ignored, options Qt itself would act on included.

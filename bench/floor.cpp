@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmarks' floor: the least a Qt main window like ours costs to show and to drag a run in.
+#include "platform/qtenv.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -50,6 +52,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    PrepareQtEnvironment();
     QApplication app(argc, argv);
     QMainWindow win;
     win.setWindowTitle(QStringLiteral("Floor"));

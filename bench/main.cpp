@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the board's paint and drag paths, offscreen, with the targets.
 #include "alloc_count.h"
+#include "platform/qtenv.h"
 #include "tests/common/board_setup.h"
 
 #include <QApplication>
@@ -419,8 +420,11 @@ BENCHMARK(BM_deal)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     // Offscreen, and with a throwaway profile: the player's own is never touched.
     setenv("QT_QPA_PLATFORM", "offscreen:configfile=" ORVANE_SCREENS_CONFIG, 0);
-    // Screens at 2x and 1.5x as X11 makes them, by Qt's own scale factor.
-    setenv("QT_SCREEN_SCALE_FACTORS", "one=1;two=2;two-native=1;three-halves=1.5", 0);
+    // Screens at 2x and 1.5x as X11 makes them, by Qt's own scale factor (the
+    // build gives the factors with commas, Qt wants semicolons).
+    if (!qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
+        qputenv("QT_SCREEN_SCALE_FACTORS",
+                QByteArray(ORVANE_SCREEN_SCALE_FACTORS).replace(',', ';'));
     char tmpl[] = "/tmp/orvane-bench-XXXXXX";
     const char* pszHome = mkdtemp(tmpl);
     if (!pszHome) {
@@ -431,6 +435,7 @@ int main(int argc, char** argv) {
 
     int nQtArgs = 1;
     char* qtArgs[] = {argv[0], nullptr};
+    PrepareQtEnvironment();
     QApplication app(nQtArgs, qtArgs);
     benchmark::Initialize(&argc, argv);
 

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window model: a window whose content persists between paints, with an
-// update region, synchronous repaint, mouse capture, cursors (the beep, from bell.h).
+// update region, synchronous repaint, mouse capture and cursors; with the beep
+// of bell.h for the code that includes it.
 #pragma once
 
 #include "bell.h"

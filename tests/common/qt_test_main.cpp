@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry for the widget tests: one QApplication for every test.
-#include "platform/runtimedir.h"
+#include "platform/qtenv.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     // the build cannot carry the semicolons Qt wants between them.
     qputenv("QT_SCREEN_SCALE_FACTORS", QByteArray(ORVANE_SCREEN_SCALE_FACTORS).replace(',', ';'));
 #endif
-    EnsureRuntimeDir();
+    PrepareQtEnvironment();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

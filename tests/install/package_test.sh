@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Orvane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package from a clean copy of the source, holds it to
-# lintian, and starts the packaged game from the package's own files.
+# Builds the Debian source and binary packages from a clean copy of the
+# source, holds them to lintian, and starts the packaged game from the
+# package's own files.
 set -euo pipefail
 src=$1
 version=$2
+release_date=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -20,21 +22,29 @@ else
 fi
 
 (cd "$work/orvane" && env -u XDG_RUNTIME_DIR DEB_BUILD_OPTIONS="parallel=$(nproc)" \
-    dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) ||
+    dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
     { tail -n 40 "$work/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
 deb="$work/orvane_${version}_amd64.deb"
 [ -f "$deb" ] || { ls "$work"; echo "no orvane_${version}_amd64.deb: the changelog's version is not the project's"; exit 1; }
 [ -f "$work/orvane-dbgsym_${version}_amd64.deb" ] || { echo "no debug symbols package"; exit 1; }
 echo "ok: built $(cd "$work" && ls ./*.deb | tr '\n' ' ')"
 
-# Any error or warning fails; the other tags are shown.
-lintian --pedantic --display-info --color never "$work"/orvane_"${version}"_amd64.changes 2>/dev/null |
-    tee "$work/lintian.txt"
-if grep -E '^[EW]: ' "$work/lintian.txt"; then
-    echo "lintian reports errors or warnings"
+# Any tag fails, down to the pedantic and informational ones. A lintian
+# older than the package's Standards-Version (Debian 12's knows policy up to
+# 4.6.2) can only ask to be upgraded itself; that one tag is not counted there.
+standards=$(sed -n 's/^Standards-Version: *//p' "$work/orvane/debian/control")
+suppress=()
+if ! grep -q "\"version\" : \"$standards" /usr/share/lintian/data/debian-policy/releases.json; then
+    suppress=(--suppress-tags newer-standards-version)
+    echo "note: this lintian predates Standards-Version $standards; newer-standards-version not counted"
+fi
+lintian --pedantic --display-info --color never "${suppress[@]}" \
+    "$work"/orvane_"${version}"_amd64.changes 2>/dev/null | tee "$work/lintian.txt"
+if grep -E '^[EWIPX]: ' "$work/lintian.txt"; then
+    echo "lintian reports tags"
     exit 1
 fi
-echo "ok: lintian reports no error and no warning"
+echo "ok: lintian reports no tag on the source and binary packages"
 
 dpkg-deb -x "$deb" "$work/root"
 root="$work/root"
@@ -43,11 +53,16 @@ for bin in "$root"/usr/games/*; do
 done
 grep -qxF 'Exec=/usr/games/orvane' "$root/usr/share/applications/io.orvane.orvane.desktop" ||
     { echo "the launcher does not start /usr/games/orvane"; exit 1; }
-zcat "$root/usr/share/man/man6/orvane.6.gz" | grep -q "Orvane $version" ||
-    { echo "the manual page does not carry version $version"; exit 1; }
-grep -q "release version=\"$version\"" "$root/usr/share/metainfo/io.orvane.orvane.metainfo.xml" ||
-    { echo "the metadata has no release $version"; exit 1; }
-echo "ok: $(cd "$root/usr/games" && echo *) stripped; launcher, manual page and metadata match"
+for page in orvane orvane-solve; do
+    zcat "$root/usr/share/man/man6/$page.6.gz" | grep -q "^\.TH .* \"$release_date\" \"Orvane $version\"" ||
+        { echo "the manual page $page(6) does not carry version $version of $release_date"; exit 1; }
+done
+changelog_date=$(date -u -d "$(dpkg-parsechangelog -l "$work/orvane/debian/changelog" -S Date)" +%F)
+[ "$changelog_date" = "$release_date" ] ||
+    { echo "debian/changelog dates the release $changelog_date, the project $release_date"; exit 1; }
+grep -q "release version=\"$version\" date=\"$release_date\"" "$root/usr/share/metainfo/io.orvane.orvane.metainfo.xml" ||
+    { echo "the metadata has no release $version of $release_date"; exit 1; }
+echo "ok: $(cd "$root/usr/games" && echo *) stripped; launcher, manual pages, metadata and changelog match"
 
 # The packaged game starts on a real X server with no runtime folder set,
 # says nothing, and keeps its profile.

@@ -5,7 +5,7 @@
 #include "icons.h"
 #include "lettering.h"
 #include "platform/cardlib.h"
-#include "platform/runtimedir.h"
+#include "platform/qtenv.h"
 #include "sheets.h"
 
 #include <QDir>
@@ -156,8 +156,9 @@ int main(int argc, char** argv) {
     }
     // Fonts need a GUI application, but nothing here needs a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A build as root or over ssh has no runtime folder, and Qt would warn.
-    EnsureRuntimeDir();
+    // A build as root, over ssh or in a bare root may have no runtime folder
+    // and no UTF-8 locale, and Qt would warn.
+    PrepareQtEnvironment();
     QGuiApplication app(argc, argv);
     LoadTypefaces();
     return Run(opt) ? 0 : 1;
