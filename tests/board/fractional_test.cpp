@@ -182,6 +182,23 @@ TEST_P(FractionalBoardTest, ADraggedCardLeavesNothingBehindAndWritesLittle) {
     EXPECT_EQ(Pixels(), before);
 }
 
+TEST_P(FractionalBoardTest, ARunGrabbedAtItsEdgeFollowsThePointer) {
+    const std::vector<uint32_t> before = Pixels();
+    const CCard* c = LastCard(6);
+    const int x0 = c->m_x, y0 = c->m_y + 41;
+    Send(QEvent::MouseMove, D(x0), D(y0), false, false);
+    Send(QEvent::MouseButtonPress, D(x0), D(y0), false, false);
+    ASSERT_EQ(CWnd::GetCapture(), m_pView.get());
+    for (int dx : {31, 32, 33}) {
+        Send(QEvent::MouseMove, D(x0 + dx), D(y0 + 40), false, false);
+        QApplication::processEvents();
+        EXPECT_TRUE(ShowsArtAt(c, c->m_x, c->m_y)) << dx;
+    }
+    Send(QEvent::MouseButtonRelease, D(x0 + 33), D(y0 + 40), false, false);
+    QApplication::processEvents();
+    EXPECT_EQ(Pixels(), before);
+}
+
 TEST_P(FractionalBoardTest, APressOnAnyDevicePixelActsOnItsBoardPixel) {
     // The last card of pile 2 answers on board columns x0 to x0 + 71 and rows
     // y0 to y0 + 96, edges included.
