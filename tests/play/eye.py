@@ -4,7 +4,9 @@
 
 Cards are told apart by matching what the screen shows against the pictures of
 the card library, so no switch in the program is needed to see its state. At a
-device scale s, board pixels are s x s blocks of the screenshot."""
+device scale s, board pixel x starts at device pixel x * s rounded (halves
+up), as the game lays its blocks: s x s blocks at a whole scale, blocks of one
+or two pixels at 1.5."""
 
 import struct
 import subprocess
@@ -120,17 +122,25 @@ def board_origin(shot):
 SAMPLES = [(x, y) for y in range(2, STRIP, 2) for x in range(3, CARD_W - 3, 3)]
 
 
+def dev(v, scale):
+    """The first device pixel of board pixel v at a scale (a quarter step)."""
+    q = round(scale * 4)
+    return (v * q + 2) // 4
+
+
 def match_strip(shot, pictures, x, y, scale=1):
     """The image number whose top strip is shown at (x, y), or None. At a
-    scale, (x, y) and the pictures are in device pixels, and each sample is
-    taken at the top-left pixel of its board pixel's block."""
-    if x + CARD_W * scale > shot.w or y + STRIP * scale > shot.h:
+    scale, (x, y) and the pictures are in device pixels: a card's picture
+    lies at its corner's device pixel as it is, and each sample is taken at
+    the first pixel of its board pixel's block in the picture."""
+    if x + dev(CARD_W, scale) > shot.w or y + dev(STRIP, scale) > shot.h:
         return None
     best, best_err = None, None
     for pid, pic in pictures.items():
         err = 0
         for dx, dy in SAMPLES:
-            a, b = shot.at(x + dx * scale, y + dy * scale), pic[dy * scale][dx * scale]
+            px, py = dev(dx, scale), dev(dy, scale)
+            a, b = shot.at(x + px, y + py), pic[py][px]
             err += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
             if best_err is not None and err >= best_err:
                 break
@@ -155,6 +165,28 @@ def blocky(shot, x, y, scale):
     return True
 
 
+def shows_exactly(shot, pic, x, y, scale):
+    """True when the whole picture lies on the screen at device point (x, y)
+    pixel for pixel, apart from the twelve corner blocks that show what lies
+    beneath (counted from each edge, as the game keeps them)."""
+    w, h, q = len(pic[0]), len(pic), round(scale * 4)
+
+    def card_pixel(d, n, size):
+        near = d if 2 * d < size else size - 1 - d
+        c = (4 * near + 1) // q
+        return c if 2 * d < size else n - 1 - c
+
+    for py in range(h):
+        cy = card_pixel(py, CARD_H, h)
+        for px in range(w):
+            cx = card_pixel(px, CARD_W, w)
+            if min(cx, CARD_W - 1 - cx) + min(cy, CARD_H - 1 - cy) <= 1:
+                continue
+            if shot.at(x + px, y + py) != pic[py][px]:
+                return False
+    return True
+
+
 class Board:
     """What the screen shows: seven piles and the reserve, each a list of image
     numbers from first to last (backs as their own numbers)."""
@@ -170,8 +202,8 @@ class Board:
     def _cascade(self, shot, pictures, x, y):
         cards, s = [], self.scale
         while True:
-            pid = match_strip(shot, pictures, self.ox + x * s, self.oy + (y + 20 * len(cards)) * s,
-                              s)
+            pid = match_strip(shot, pictures, self.ox + dev(x, s),
+                              self.oy + dev(y + 20 * len(cards), s), s)
             if pid is None:
                 return cards
             cards.append(pid)
@@ -180,13 +212,13 @@ class Board:
         """A point on the visible strip of card k of a pile, in screen pixels."""
         x = 542 if reserve else 5 + 76 * pile
         y = 50 if reserve else 5
-        return self.ox + (x + 35) * self.scale, self.oy + (y + 20 * k + 9) * self.scale
+        return self.ox + dev(x + 35, self.scale), self.oy + dev(y + 20 * k + 9, self.scale)
 
     def pile_point(self, pile):
         """A point over a pile's last card (or its empty place)."""
         n = len(self.piles[pile])
-        return (self.ox + (5 + 76 * pile + 35) * self.scale,
-                self.oy + (5 + 20 * max(n - 1, 0) + 50) * self.scale)
+        return (self.ox + dev(5 + 76 * pile + 35, self.scale),
+                self.oy + dev(5 + 20 * max(n - 1, 0) + 50, self.scale))
 
     def deal_checks(self):
         """(holds, what) for each thing a fresh deal shows."""

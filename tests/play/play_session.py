@@ -3,8 +3,8 @@
 """A whole session as a player: start, read the deal, play legal moves found on
 the screen, F2 with the question answered, quit with Alt+F4, start again and
 find the statistics and the card back carried over. An optional fourth
-argument plays it all on a screen of that whole scale, where the board's
-pixels are blocks of device pixels."""
+argument plays it all on a screen of that scale (2, or 1.5), where the
+board's pixels are blocks of device pixels."""
 
 import sys
 
@@ -19,7 +19,7 @@ def check(cond, what):
 
 
 def main(binary, library, artifacts, scale="1"):
-    desk = player.Desktop(artifacts, scale=int(scale))
+    desk = player.Desktop(artifacts, scale=float(scale) if "." in scale else int(scale))
     try:
         # Arguments, Qt's own among them, change nothing.
         game = player.Game(desk, binary, library, args=["-style", "windows", "-platform", "minimal",
@@ -31,6 +31,14 @@ def main(binary, library, artifacts, scale="1"):
             check(holds, what)
         if desk.scale > 1:
             shot = eye.Image.load(desk.screenshot("deal-detail"))
+            # The last card of every pile is the art drawn for the scale,
+            # every pixel of it where its corner's device pixel lies.
+            check(all(eye.shows_exactly(shot, game.pictures[board.piles[i][-1]],
+                                        board.ox + eye.dev(5 + 76 * i, desk.scale),
+                                        board.oy + eye.dev(5 + 20 * 6, desk.scale), desk.scale)
+                      for i in range(7)),
+                  "the last cards are the art of the scale, pixel for pixel")
+        if desk.scale > 1 and desk.scale == int(desk.scale):
             s = desk.scale
             check(not any(eye.blocky(shot, board.ox + (5 + 76 * i) * s,
                                      board.oy + (5 + 20 * 6) * s, s) for i in range(3, 7)),
