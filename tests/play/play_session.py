@@ -6,6 +6,7 @@ find the statistics and the card back carried over. An optional fourth
 argument plays it all on a screen of that scale (2, or 1.5), where the
 board's pixels are blocks of device pixels."""
 
+import os
 import sys
 
 import eye
@@ -116,13 +117,21 @@ def main(binary, library, artifacts, scale="1"):
         check(int(prof["Statistics"]["Won"]) == won, "Won counts the game won, if any")
         check(int(prof["Options"]["Cardback"]) == 54, "the card back is written at exit")
 
-        # Started again over the same profile: the counts carry over.
-        again = player.Game(desk, binary, library, home=game.home)
+        # Started again over the same profile, a rounding policy in the
+        # environment as a desktop may set it: the counts carry over and Qt
+        # says nothing of the policy.
+        log = os.path.join(artifacts, "orvane.log")
+        seen = os.path.getsize(log)
+        again = player.Game(desk, binary, library, home=game.home,
+                            env={"QT_SCALE_FACTOR_ROUNDING_POLICY": "PassThrough"})
         again.start()
         board = again.board("restart")
         check(board.piles[0][0] == 54, "the face-down cards show back 54")
         check(again.quit() == 0, "the second run ends cleanly")
         check(int(again.profile()["Statistics"]["Lost"]) == lost + 1, "statistics carried over")
+        with open(log, errors="replace") as f:
+            f.seek(seen)
+            check("RoundingPolicy" not in f.read(), "no warning of the rounding policy")
     finally:
         desk.close()
 
