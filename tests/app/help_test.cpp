@@ -137,6 +137,10 @@ TEST_F(HelpFolder, PagesTooBigOrTooDeepShowTheBuiltInPage) {
         bool shown;
     } rows[] = {
         {"a small page", "<p>Patched</p>", true},
+        {"a page with a FIFO as its style sheet and image",
+         "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"fifo.css\"></head><p>Patched</p><img "
+         "src=\"fifo.png\">",
+         true},
         {"8 tables inside each other",
          Repeat("<table><tr><td>", 8) + "Patched" + Repeat("</td></tr></table>", 8), true},
         {"our pages' depth, unclosed cells and items",
@@ -156,7 +160,8 @@ TEST_F(HelpFolder, PagesTooBigOrTooDeepShowTheBuiltInPage) {
         WriteFile(m_help + "index.html", row.page.toUtf8());
         CHelpWindow window(HelpBase({(m_tmp.path() + "/bin").toStdString()}));
         window.ShowContext(HELPCTX_CONTENTS);
-        EXPECT_EQ(window.Browser()->toPlainText() == contents, !row.shown) << row.what;
+        const QString shown = window.Browser()->toPlainText();
+        EXPECT_EQ(row.shown ? shown.contains("Patched") : shown == contents, true) << row.what;
     }
     // A page that is a FIFO or leads outside is never opened: the built-in page.
     for (const char* target : {"fifo.png", "../../outside/secret.css"}) {
