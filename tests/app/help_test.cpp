@@ -138,7 +138,8 @@ TEST_F(HelpFolder, PagesTooBigOrTooDeepShowTheBuiltInPage) {
     } rows[] = {
         {"a small page", "<p>Patched</p>", true},
         {"a page with a FIFO as its style sheet and image",
-         "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"fifo.css\"></head><p>Patched</p><img "
+         "<head><link rel=\"stylesheet\" type=\"text/css\" "
+         "href=\"fifo.css\"></head><p>Patched</p><img "
          "src=\"fifo.png\">",
          true},
         {"8 tables inside each other",
