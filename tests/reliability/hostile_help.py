@@ -145,6 +145,7 @@ def run_case(desktop, what, page, files):
         desktop.xdo("key", "F1")
         if not desktop.find_window("Orvane Help", timeout=20):
             faults.append("no help window within 20 s of F1")
+        time.sleep(0.5)  # the page painted, its images drawn at scale 2
         kb = peak_kb(pid)
         if kb is None:
             faults.append("the game ended after F1")
