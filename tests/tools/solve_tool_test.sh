@@ -140,7 +140,11 @@ trap 'rm -f "$out" "$err"' EXIT
 for sig in INT TERM HUP; do
     env --default-signal="$sig" "$tool" --range 1 4000000000 --jobs 2 >"$out" 2>"$err" &
     pid=$!
-    sleep 1
+    # Stopped once a few seeds are out.
+    for _ in $(seq 300); do
+        [ "$(wc -l <"$out")" -lt 3 ] || break
+        sleep 0.1
+    done
     kill -s "$sig" $pid
     set +e
     wait $pid

@@ -231,9 +231,9 @@ Timed TimedSolve(const solver::Position& pos, uint64_t limit) {
 
 int SolveOne(const solver::Position& pos, uint64_t limit) {
     COut& out = COut::Get();
-    out.CatchStops("the board written, no verdict");
+    out.CatchStops("nothing written");
     out.Add(solver::FormatBoard(pos));
-    out.Flush();
+    out.Flush("the board written, no verdict");
     const Timed t = TimedSolve(pos, limit);
     out.Add("%s", solver::VerdictName(t.result.verdict));
     if (t.result.verdict == solver::Verdict::Win)
