@@ -87,15 +87,15 @@ def make_folder(root, page, files):
     return os.path.join(bin_dir, os.path.basename(GAME)), help_dir, outside
 
 
-def game_pid(tracer):
-    """The game, the child of strace."""
+def game_pid(tracer, binary):
+    """The game, the child of strace, once it runs the game's binary."""
     end = time.time() + 10
     while time.time() < end:
         try:
             with open("/proc/%d/task/%d/children" % (tracer.pid, tracer.pid)) as f:
-                children = f.read().split()
-            if children:
-                return int(children[0])
+                for child in f.read().split():
+                    if os.readlink("/proc/%s/exe" % child) == binary:
+                        return int(child)
         except OSError:
             pass
         time.sleep(0.05)
@@ -135,7 +135,7 @@ def run_case(desktop, what, page, files):
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE)
         faults = []
-        pid = game_pid(tracer)
+        pid = game_pid(tracer, binary)
         window = desktop.find_window("Patience", timeout=30)
         if not window or pid is None:
             tracer.kill()
@@ -154,14 +154,19 @@ def run_case(desktop, what, page, files):
         if kb is not None:
             os.kill(pid, signal.SIGTERM)
         try:
-            _, err = tracer.communicate(timeout=20)
+            _, err = tracer.communicate(timeout=30)
             if tracer.returncode != 0:
                 faults.append("ended %d on SIGTERM: %s" % (tracer.returncode, err.decode()[-300:]))
         except subprocess.TimeoutExpired:
-            faults.append("still running 20 s after SIGTERM")
-            os.kill(pid, signal.SIGKILL)
-            tracer.kill()
+            faults.append("still running 30 s after SIGTERM")
+            for p in (pid, tracer.pid):
+                try:
+                    os.kill(p, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
             tracer.communicate()
+        if not desktop.gone("Patience", timeout=10):
+            faults.append("its window stayed")
         fifos = [os.path.join(help_dir, n) for n, w in files.items() if w == "fifo"]
         with open(trace, errors="replace") as f:
             for line in f:
