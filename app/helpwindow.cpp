@@ -32,7 +32,9 @@ namespace {
 
 // What one help page may hold and load. Our pages are a few kilobytes with a
 // few hundred elements; a page within these limits lays out in about half a
-// second at most.
+// second at most. Measured on Qt 6.4 and 6.8 alike: each table around a cell
+// doubles its layout time (16 tables inside each other take 1 to 2 s), 3,000
+// crash the layout and 30,000 never finish; 30,000 nested blocks take 15 s.
 constexpr qint64 kPageMax = 1 << 20;            // bytes of a page
 constexpr qint64 kResourceMax = 4 << 20;        // bytes of one image or style sheet
 constexpr qint64 kLoadMax = 16 << 20;           // bytes of all that one page loads
