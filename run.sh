@@ -28,6 +28,9 @@ TEST_PACKAGES=(
     clang libclang-rt-dev clang-format git
     debhelper dpkg-dev lintian
 )
+# What CI needs on top, on the machine that runs it: the Debian 13 lane
+# makes its root with debootstrap.
+CI_PACKAGES=(debootstrap)
 
 install_packages() {
     local missing=()
@@ -38,8 +41,9 @@ install_packages() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    # Another apt (the other CI lane, an update) may hold the lock for a while.
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
 }
 
 build() {
@@ -70,8 +74,11 @@ bench)
     build -DORVANE_TESTS=ON
     bash bench/all.sh "${BUILD_DIR:-build}/bin"
     ;;
+ci-packages)
+    install_packages "${CI_PACKAGES[@]}"
+    ;;
 *)
-    echo "usage: $0 game | test | bench" >&2
+    echo "usage: $0 game | test | bench | ci-packages" >&2
     exit 2
     ;;
 esac
