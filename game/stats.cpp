@@ -74,6 +74,7 @@ void CGame::CheckGameEnd() {
 namespace {
 
 constexpr const char* kSection = "Statistics";
+// In the order of m_stored.
 constexpr const char* kKeys[] = {"Won", "Lost", "Average"};
 
 float FromHundredths(UINT nAverage) {
@@ -93,8 +94,8 @@ UINT Hundredths(float fAverage) {
 } // namespace
 
 void CGame::LoadStatistics() {
-    m_stored = {GetProfileInt(kSection, "Won", 0), GetProfileInt(kSection, "Lost", 0),
-                GetProfileInt(kSection, "Average", 0)};
+    for (size_t i = 0; i < m_stored.size(); ++i)
+        m_stored[i] = GetProfileInt(kSection, kKeys[i], 0);
     m_nWon = WORD(m_stored[0]);
     m_nLost = WORD(m_stored[1]);
     m_fAverage = FromHundredths(m_stored[2]);
@@ -104,12 +105,11 @@ void CGame::LoadStatistics() {
 void CGame::SaveStatistics() {
     // The record reaches the file in one replacement: a kill leaves the old
     // record or the new one, never a mix of the two.
-    CProfileBatch batch;
     m_stored = {m_nWon, m_nLost, Hundredths(m_fAverage)};
-    WriteProfileInt(kSection, "Won", int(m_stored[0]));
-    WriteProfileInt(kSection, "Lost", int(m_stored[1]));
-    WriteProfileInt(kSection, "Average", int(m_stored[2]));
-    batch.Commit();
+    UpdateProfileInts(kSection, kKeys, [&](std::span<UINT> file) {
+        std::copy(m_stored.begin(), m_stored.end(), file.begin());
+    });
+    m_bReset = false;
 }
 
 void CGame::StoreStatistics(EEnd end) {

@@ -6,10 +6,10 @@
 #include "files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <pwd.h>
 #include <set>
 #include <string_view>
@@ -32,9 +31,11 @@
 namespace {
 
 constexpr size_t kMaxProfileSize = 16u << 20;
-// How long a write waits for another writer's lock before it gives up.
-constexpr auto kLockWait = std::chrono::milliseconds(800);
+// How long a write waits for another writer's lock before it gives up:
+// kLockPolls looks, kBusyPoll apart (about 0.8 s); once the lock has been
+// found busy, kBusyPolls of them.
 constexpr auto kBusyPoll = std::chrono::milliseconds(5);
+constexpr int kLockPolls = 160;
 constexpr int kBusyPolls = 10;
 constexpr int kMaxLinks = 40;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -228,9 +229,7 @@ enum class ELock { kHeld, kBusy, kNone };
 
 // A wait for the lock that the caller may give up on.
 struct CLockWait {
-    std::mutex m;
-    std::condition_variable cv;
-    bool bDone = false, bGot = false;
+    std::atomic<bool> bDone{false}, bGot{false};
 };
 
 // The writers' lock is the profile's folder itself, so no file of its own is
@@ -238,8 +237,11 @@ struct CLockWait {
 // flock in a helper thread, so the kernel queues us behind other writers
 // instead of letting a busy one starve us; the helper shares the folder's
 // open file, and one left waiting after the caller gave up drops the lock as
-// soon as it gets it. After one wait that timed out, later writes only poll
-// briefly until one gets the lock, so shutting down never waits twice.
+// soon as it gets it. The caller looks for the helper's answer a fixed number
+// of times with a short sleep between, rather than against a deadline, so a
+// clock that jumps or is faked cannot stretch the wait. After one wait that
+// timed out, later writes only poll briefly until one gets the lock, so
+// shutting down never waits twice.
 ELock LockFolder(int dirFd) {
     static bool s_bBusy = false;
     if (flock(dirFd, LOCK_EX | LOCK_NB) == 0) {
@@ -268,13 +270,12 @@ ELock LockFolder(int dirFd) {
             r = flock(fd, LOCK_EX);
         while (r != 0 && errno == EINTR);
         close(fd); // the caller's descriptor keeps the lock, or none does
-        std::lock_guard<std::mutex> guard(wait->m);
-        wait->bDone = true;
         wait->bGot = r == 0;
-        wait->cv.notify_all();
+        wait->bDone = true;
     }).detach();
-    std::unique_lock<std::mutex> lock(wait->m);
-    if (!wait->cv.wait_for(lock, kLockWait, [&] { return wait->bDone; })) {
+    for (int i = 0; i < kLockPolls && !wait->bDone; ++i)
+        std::this_thread::sleep_for(kBusyPoll);
+    if (!wait->bDone) {
         s_bBusy = true;
         return ELock::kBusy;
     }
@@ -339,9 +340,8 @@ int CreateTemp(int dirFd, const std::string& base, std::string* name) {
 }
 
 // Values that have not reached the file yet, in the order they were written:
-// those queued by an open batch, and those a failed write kept for the run,
-// so a profile that cannot be written still carries the statistics from one
-// game to the next, and the next write that succeeds stores them.
+// those a failed write kept for the run, so a profile that cannot be written still carries the
+// statistics from one game to the next, and the next write that succeeds stores them.
 struct CPending {
     std::string path, section, key;
     int nValue;
@@ -351,8 +351,6 @@ std::vector<CPending>& Pending() {
     static std::vector<CPending> values;
     return values;
 }
-
-int g_nBatchDepth = 0;
 
 CPending* FindPending(const std::string& path, const char* section, const char* key) {
     for (CPending& p : Pending())
@@ -531,7 +529,7 @@ UINT GetProfileInt(const char* section, const char* key, int nDefault) {
 BOOL WriteProfileInt(const char* section, const char* key, int nValue) {
     const std::string path = ProfilePath();
     SetPending(path, section, key, nValue);
-    return g_nBatchDepth > 0 ? TRUE : Flush(path);
+    return Flush(path);
 }
 
 BOOL UpdateProfileInts(const char* section, std::span<const char* const> keys,
@@ -550,19 +548,4 @@ BOOL UpdateProfileInts(const char* section, std::span<const char* const> keys,
         for (size_t i = 0; i < keys.size(); ++i)
             SetPending(path, section, keys[i], int(std::min<UINT>(values[i], INT32_MAX)));
     });
-}
-
-CProfileBatch::CProfileBatch() {
-    ++g_nBatchDepth;
-}
-
-CProfileBatch::~CProfileBatch() {
-    Commit();
-}
-
-BOOL CProfileBatch::Commit() {
-    if (!m_bOpen)
-        return TRUE;
-    m_bOpen = false;
-    return --g_nBatchDepth > 0 ? TRUE : Flush(ProfilePath());
 }

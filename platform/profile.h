@@ -37,39 +37,15 @@ BOOL WriteProfileInt(const char* section, const char* key, int nValue);
 // (a value this run has not managed to store yet stands in for the file's, as
 // in GetProfileInt; an absent or damaged one reads as 0), lets change turn
 // them into the values to store (each at most INT_MAX), and writes those, with
-// anything else waiting, in one replacement. Inside an open batch it writes at
-// once all the same. When the file cannot be written, change still runs, on
+// anything else waiting, in one replacement. When the file cannot be written, change still runs, on
 // the values GetProfileInt gives, and its result is kept as a failed write
 // keeps it; the result tells, as for WriteProfileInt.
 BOOL UpdateProfileInts(const char* section, std::span<const char* const> keys,
                        const std::function<void(std::span<UINT> values)>& change);
 
-// The application object's way to the profile: the same values as the two
-// functions above, for code that holds the application.
+// The base of the application object; the profile is reached through the
+// functions above.
 class CWinApp {
 public:
     virtual ~CWinApp() = default;
-    UINT GetProfileInt(const char* section, const char* key, int nDefault) {
-        return ::GetProfileInt(section, key, nDefault);
-    }
-    BOOL WriteProfileInt(const char* section, const char* key, int nValue) {
-        return ::WriteProfileInt(section, key, nValue);
-    }
-};
-
-// While a batch is open, WriteProfileInt only queues its values (GetProfileInt
-// already sees them); Commit writes them all in one replacement of the file,
-// so a kill leaves either all of them or none. The destructor commits a batch
-// left open.
-class CProfileBatch {
-public:
-    CProfileBatch();
-    ~CProfileBatch();
-    CProfileBatch(const CProfileBatch&) = delete;
-    CProfileBatch& operator=(const CProfileBatch&) = delete;
-    // The result of the one write, as WriteProfileInt gives it.
-    BOOL Commit();
-
-private:
-    bool m_bOpen = true;
 };

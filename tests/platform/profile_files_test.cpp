@@ -219,10 +219,8 @@ TEST(ProfileFilesTest, HostileFilesAroundTheProfile) {
         }
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ(GetProfileInt("Statistics", "Won", 77), c.wantRead);
-        CProfileBatch batch;
-        WriteProfileInt("Statistics", "Won", 5);
-        WriteProfileInt("Statistics", "Lost", 6);
-        EXPECT_EQ(batch.Commit(), c.bWritten ? TRUE : FALSE);
+        const BOOL bWon = WriteProfileInt("Statistics", "Won", 5);
+        EXPECT_EQ(WriteProfileInt("Statistics", "Lost", 6) && bWon, c.bWritten ? TRUE : FALSE);
         const double dSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 

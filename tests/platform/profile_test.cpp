@@ -171,15 +171,6 @@ TEST_F(ProfileTest, ARelativeConfigFolderFallsBackToHome) {
     EXPECT_EQ(ProfilePath(), m_profile.Dir() + "/home/.config/orvane/orvane.ini");
 }
 
-TEST_F(ProfileTest, TheApplicationObjectReachesTheSameValues) {
-    CWinApp app;
-    ASSERT_TRUE(app.WriteProfileInt("Statistics", "Won", 4));
-    EXPECT_EQ(GetProfileInt("Statistics", "Won", 0), 4u);
-    ASSERT_TRUE(WriteProfileInt("Options", "Cardback", 61));
-    EXPECT_EQ(app.GetProfileInt("Options", "Cardback", 54), 61u);
-    EXPECT_EQ(app.GetProfileInt("Options", "Missing", 54), 54u);
-}
-
 TEST_F(ProfileTest, AnUpdateChangesWhatTheFileHoldsAtThatMoment) {
     static const char* const kKeys[] = {"Won", "Lost"};
     auto addOneWon = [](std::span<UINT> v) { ++v[0]; };
