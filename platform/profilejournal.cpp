@@ -263,6 +263,8 @@ bool ReadJournal(int dirFd, const std::string& base, bool bLocked,
 }
 
 bool ClaimEntries(int dirFd, std::span<const CJournalEntry> entries, const std::string& letters) {
+    if (entries.empty())
+        return true;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& name = entries[i].name;
         if (!name.empty() &&
@@ -282,6 +284,8 @@ void UnclaimEntries(int dirFd, std::span<const CJournalEntry> entries, const std
 }
 
 void RemoveClaimed(int dirFd, std::span<const CJournalEntry> entries, const std::string& letters) {
+    if (entries.empty())
+        return;
     fsync(dirFd); // the profile in its place first
     for (const CJournalEntry& e : entries)
         if (!e.name.empty())

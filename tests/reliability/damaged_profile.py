@@ -4,13 +4,11 @@
 can, ends cleanly on SIGTERM, and writes back only what it may, keeping the
 rest of the file. Usage: damaged_profile.py ORVANE_BINARY"""
 
-import fcntl
 import os
 import pwd
 import random
 import shutil
 import stat
-import subprocess
 import sys
 
 import harness
@@ -173,18 +171,6 @@ def listing(folder):
     return set(os.listdir(folder)) if os.path.isdir(folder) else set()
 
 
-def hold_lock(folder):
-    """Another process holding the writers' lock on the folder until killed."""
-    os.makedirs(folder, exist_ok=True)
-    holder = subprocess.Popen([sys.executable, "-c", "import fcntl, os, sys, time\n"
-                               "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
-                               "fcntl.flock(fd, fcntl.LOCK_EX)\n"
-                               "print('held', flush=True)\n"
-                               "time.sleep(600)\n", folder], stdout=subprocess.PIPE)
-    assert holder.stdout.readline() == b"held\n"
-    return holder
-
-
 def check(binary, name, setup, want):
     if want.get("root") and os.geteuid() != 0:
         return None
@@ -203,7 +189,7 @@ def check(binary, name, setup, want):
         ini = os.path.join(config, "orvane", "orvane.ini")
     folder = os.path.dirname(ini)
     before, before_names = snapshot(ini), listing(folder)
-    holder = hold_lock(folder) if want.get("locked") else None
+    holder = harness.hold_lock(folder) if want.get("locked") else None
     rc, err, seconds = harness.run_game(binary, run["config"], cwd=run.get("cwd"),
                                         user=run.get("user"))
     if holder:
@@ -222,8 +208,8 @@ def check(binary, name, setup, want):
     if open(victim, "rb").read() != PRECIOUS:
         problems.append("the file outside the profile's folder was changed")
     extra = listing(folder) - before_names - {"orvane.ini"}
-    journal = [n for n in extra if n.startswith("orvane.ini.game-")]
-    if len(journal) != want.get("journal", 0) or len(extra) != len(journal):
+    kept = [n for n in harness.journal(folder) if n in extra] if extra else []
+    if len(kept) != want.get("journal", 0) or len(extra) != len(kept):
         problems.append("files left beside the profile: %r" % sorted(extra))
     if "cwd" in run and os.listdir(run["cwd"]):
         problems.append("files in the working folder: %r" % os.listdir(run["cwd"]))
