@@ -535,7 +535,10 @@ const char* Replace(const std::string& target, const std::string& path, const CW
         // The folded entries are marked as going into tmp before it takes
         // the profile's place, and removed after: a kill in between leaves
         // marks that the next writer reads (see ClaimEntries).
-        ok = ok && ClaimEntries(dirFd, folded, letters);
+        if (ok && !ClaimEntries(dirFd, folded, letters)) {
+            ok = false;
+            nError = errno;
+        }
         if (ok) {
             ok = renameat(dirFd, tmp.c_str(), dirFd, base.c_str()) == 0;
             nError = errno;
