@@ -31,7 +31,7 @@ TEST_PACKAGES=(
 # The player tests under KWin and mutter run on Debian 13 only: there they are
 # some 150 packages; Debian 12's KWin brings a second Qt and its frameworks.
 if grep -qx 'VERSION_ID="13"' /etc/os-release 2>/dev/null; then
-    TEST_PACKAGES+=(kwin-wayland mutter dbus-daemon)
+    TEST_PACKAGES+=(kwin-wayland kwin-style-breeze mutter dbus-daemon)
 fi
 
 install_packages() {
