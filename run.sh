@@ -28,6 +28,11 @@ TEST_PACKAGES=(
     clang libclang-rt-dev clang-format git
     debhelper dpkg-dev lintian
 )
+# The player tests under KWin and mutter run on Debian 13 only: there they are
+# some 150 packages; Debian 12's KWin brings a second Qt and its frameworks.
+if grep -qx 'VERSION_ID="13"' /etc/os-release 2>/dev/null; then
+    TEST_PACKAGES+=(kwin-wayland kwin-style-breeze mutter dbus-daemon)
+fi
 # What CI needs on top, on the machine that runs it: the Debian 13 lane
 # makes its root with debootstrap.
 CI_PACKAGES=(debootstrap)

@@ -131,7 +131,8 @@ void CDeckDlg::DrawPreview(CCard* pCard) {
     pCard->Draw(&dc, PREVIEW_LEFT, PREVIEW_TOP, nullptr, TRUE);
     // Outside a paint the new picture goes to the screen straight away.
     if (!m_bPainting)
-        repaint(QRect(PREVIEW_LEFT, PREVIEW_TOP, CARD_WIDTH, CARD_HEIGHT));
+        repaint(
+            QRect(PREVIEW_LEFT, PREVIEW_TOP, CARD_WIDTH, CARD_HEIGHT).translated(ClientOrigin()));
 }
 
 void CDeckDlg::OnPaint() {
@@ -149,7 +150,7 @@ void CDeckDlg::OnBackButton(int nButtonId) {
     UpdateData(false);
 }
 
-void CDeckDlg::paintEvent(QPaintEvent*) {
+void CDeckDlg::paintEvent(QPaintEvent* e) {
     // The backs and the preview at the screen's own resolution.
     const int s = WholeScale(devicePixelRatio());
     if (m_surface.Scale() != s) {
@@ -161,8 +162,12 @@ void CDeckDlg::paintEvent(QPaintEvent*) {
     OnPaint();
     m_bPainting = false;
     const QRect rc(PREVIEW_LEFT, PREVIEW_TOP, CARD_WIDTH, CARD_HEIGHT);
-    QPainter painter(this);
-    painter.drawImage(rc, SurfaceImage(m_surface), QRect(rc.topLeft() * s, rc.size() * s));
+    {
+        QPainter painter(this);
+        painter.translate(ClientOrigin());
+        painter.drawImage(rc, SurfaceImage(m_surface), QRect(rc.topLeft() * s, rc.size() * s));
+    }
+    CDialog::paintEvent(e);
 }
 
 void CDeck::ChooseBack() {

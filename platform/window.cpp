@@ -19,9 +19,21 @@ namespace {
 
 CWnd* g_pCapture = nullptr;
 
-// Pointer positions travel as 16-bit signed values, as on the old desktop.
-CPoint ClientPoint(const QPointF& p) {
-    return CPoint(int16_t(int(std::floor(p.x()))), int16_t(int(std::floor(p.y()))));
+// The board pixel under the pointer, laid as the drawing lays it: board pixel
+// b is device pixels b * s to b * s + s - 1 of the widget. First the device
+// pixel the position names, then the block holding it. Qt 6.4 rounds
+// position() to whole logical pixels, so this starts from the window-relative
+// position, which no Qt release rounds; that one can fall a hair short of the
+// device pixel it names (221.99999999999994 for 222 at 3x, a Wayland position
+// cut to 1/256), hence the 1/64 of a device pixel. Points travel as 16-bit
+// signed values, as on the old desktop.
+CPoint ClientPoint(const QMouseEvent& e, const QWidget& widget, int nScale) {
+    const QPointF p = e.scenePosition() - widget.mapTo(widget.window(), QPointF());
+    const auto board = [nScale](double v) {
+        const double dDevice = std::floor(v * nScale + 1.0 / 64);
+        return int16_t(int(std::floor(dDevice / nScale)));
+    };
+    return CPoint(board(p.x()), board(p.y()));
 }
 
 UINT VirtualKey(int qtKey) {
@@ -116,7 +128,7 @@ void CSurfaceWidget::resizeEvent(QResizeEvent*) {
 
 void CSurfaceWidget::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton)
-        m_pWnd->OnLButtonDown(0, ClientPoint(e->position()));
+        m_pWnd->OnLButtonDown(0, ClientPoint(*e, *this, m_pWnd->Scale()));
     m_pWnd->Present();
 }
 
@@ -127,12 +139,12 @@ void CSurfaceWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CSurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton)
-        m_pWnd->OnLButtonUp(0, ClientPoint(e->position()));
+        m_pWnd->OnLButtonUp(0, ClientPoint(*e, *this, m_pWnd->Scale()));
     m_pWnd->Present();
 }
 
 void CSurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
-    m_pWnd->OnMouseMove(0, ClientPoint(e->position()));
+    m_pWnd->OnMouseMove(0, ClientPoint(*e, *this, m_pWnd->Scale()));
     m_pWnd->Present();
 }
 

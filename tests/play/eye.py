@@ -4,7 +4,10 @@
 
 Cards are told apart by matching what the screen shows against the pictures of
 the card library, so no switch in the program is needed to see its state. At a
-device scale s, board pixels are s x s blocks of the screenshot."""
+device scale s, board pixels are s x s blocks of the screenshot. A compositor
+that resamples the window (a fractional output scale) shows board pixels at
+another ratio; then each sample is read at the middle of its board pixel and
+the nearest picture wins, as the pixels can no longer match exactly."""
 
 import struct
 import subprocess
@@ -116,6 +119,9 @@ def board_origin(shot):
 
 # Sample points inside the strip, away from the rounded corners.
 SAMPLES = [(x, y) for y in range(2, STRIP, 2) for x in range(3, CARD_W - 3, 3)]
+# Every pixel of it, for a resampled screen: a suit tells from another by a
+# few pixels there.
+DENSE_SAMPLES = [(x, y) for y in range(1, STRIP) for x in range(2, CARD_W - 2)]
 
 
 def match_strip(shot, pictures, x, y, scale=1):
@@ -128,7 +134,8 @@ def match_strip(shot, pictures, x, y, scale=1):
     for pid, pic in pictures.items():
         err = 0
         for dx, dy in SAMPLES:
-            a, b = shot.at(x + dx * scale, y + dy * scale), pic[dy * scale][dx * scale]
+            a = shot.at(int(x + dx * scale), int(y + dy * scale))
+            b = pic[int(dy * scale)][int(dx * scale)]
             err += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
             if best_err is not None and err >= best_err:
                 break
@@ -136,6 +143,71 @@ def match_strip(shot, pictures, x, y, scale=1):
             best, best_err = pid, err
     # A picture shown as it is matches exactly; allow a little for the screen.
     return best if best_err <= len(SAMPLES) * 6 else None
+
+
+def _footprint_mean(pic, u0, u1, v0, v1):
+    """The mean of the picture pixels whose middles lie in [u0, u1) x [v0, v1)."""
+    xs = range(max(int(u0 + 0.5), 0), min(max(int(u1 + 0.5), int(u0 + 0.5) + 1), len(pic[0])))
+    ys = range(max(int(v0 + 0.5), 0), min(max(int(v1 + 0.5), int(v0 + 0.5) + 1), len(pic)))
+    n = len(xs) * len(ys)
+    return [sum(pic[y][x][c] for y in ys for x in xs) / n for c in range(3)]
+
+
+def strip_errors(shot, pictures, x, y, shown, scale, samples=DENSE_SAMPLES):
+    """(error, image number) of every picture against the strip shown at
+    screen point (x, y), best first, for pictures drawn at scale shown at
+    shown screen pixels to a board pixel: each screen pixel sampled is held
+    to the mean of the picture pixels it covers."""
+    # What each picture should show depends only on where in a screen pixel
+    # the strip begins, so it is worked out once for each such place.
+    fx, fy = x - int(x), y - int(y)
+    key = (id(pictures), fx, fy, shown, scale, len(samples))
+    if key not in _EXPECTED:
+        k = scale / shown
+        offsets = [(int(fx + (dx + 0.5) * shown), int(fy + (dy + 0.5) * shown)) for dx, dy in samples]
+        _EXPECTED[key] = (offsets, {
+            pid: [_footprint_mean(pic, (ox - fx) * k, (ox + 1 - fx) * k, (oy - fy) * k,
+                                  (oy + 1 - fy) * k) for ox, oy in offsets]
+            for pid, pic in pictures.items()})
+    offsets, expected = _EXPECTED[key]
+    shown_px = [shot.at(int(x) + ox, int(y) + oy) for ox, oy in offsets]
+    errs = []
+    for pid, refs in expected.items():
+        err = 0
+        for a, b in zip(shown_px, refs):
+            err += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
+        errs.append((err, pid))
+    errs.sort()
+    return errs
+
+
+_EXPECTED = {}
+
+
+def match_strip_resampled(shot, pictures, x, y, shown, scale):
+    """As match_strip, for a screen that resamples pictures drawn at scale to
+    shown screen pixels a board pixel: the nearest picture, when it is near
+    and nearer than any other."""
+    if x + CARD_W * shown > shot.w or y + STRIP * shown > shot.h:
+        return None
+    errs = strip_errors(shot, pictures, x, y, shown, scale)
+    (best_err, best), second_err = errs[0], errs[1][0] if len(errs) > 1 else None
+    near = best_err <= len(DENSE_SAMPLES) * 40
+    return best if near and (second_err is None or best_err < second_err) else None
+
+
+def resampled_origin(shot, pictures, shown, scale):
+    """The board's top-left corner on a resampling screen, where it may fall
+    between screen pixels: the first green run, moved back by the fraction
+    of a pixel that reads the top cards of the piles best."""
+    ox, oy = board_origin(shot)
+    offsets = [i / 4 for i in range(-4, 5)]
+
+    def err(dx, dy):
+        return sum(strip_errors(shot, pictures, ox + dx + (5 + 76 * i) * shown, oy + dy + 5 * shown,
+                                shown, scale, SAMPLES)[0][0] for i in range(0, 7, 3))
+    return min(((ox + dx, oy + dy) for dx in offsets for dy in offsets),
+               key=lambda o: err(o[0] - ox, o[1] - oy))
 
 
 def blocky(shot, x, y, scale):
@@ -157,9 +229,12 @@ class Board:
     """What the screen shows: seven piles and the reserve, each a list of image
     numbers from first to last (backs as their own numbers)."""
 
-    def __init__(self, shot, pictures, origin=None, scale=1):
+    def __init__(self, shot, pictures, origin=None, scale=1, shown=None):
+        """pictures at scale; shown screen pixels to a board pixel (scale by
+        default: the pictures shown as they are)."""
         self.ox, self.oy = origin or board_origin(shot)
-        self.scale = scale
+        self.scale = scale if shown is None else shown
+        self.art = scale
         self.piles = []
         for i in range(7):
             self.piles.append(self._cascade(shot, pictures, 5 + 76 * i, 5))
@@ -168,23 +243,47 @@ class Board:
     def _cascade(self, shot, pictures, x, y):
         cards, s = [], self.scale
         while True:
-            pid = match_strip(shot, pictures, self.ox + x * s, self.oy + (y + 20 * len(cards)) * s,
-                              s)
+            sx, sy = self.ox + x * s, self.oy + (y + 20 * len(cards)) * s
+            if s == self.art:
+                pid = match_strip(shot, pictures, sx, sy, s)
+            else:
+                pid = match_strip_resampled(shot, pictures, sx, sy, s, self.art)
             if pid is None:
                 return cards
             cards.append(pid)
+
+    def mismatches(self, shot, pictures):
+        """How many device pixels of the last card of each pile and of the
+        reserve differ from its picture, the rounded corners left out (they
+        show what lies beneath). For pictures shown as they are."""
+        s, n = self.scale, 0
+        places = [(5 + 76 * i, 5, p) for i, p in enumerate(self.piles)] + [(542, 50, self.reserve)]
+        for x, y, cards in places:
+            if not cards:
+                continue
+            pic = pictures[cards[-1]]
+            top = int(self.oy + (y + 20 * (len(cards) - 1)) * s)
+            left = int(self.ox + x * s)
+            for j in range(len(pic)):
+                for i in range(len(pic[0])):
+                    bx, by = i // s, j // s
+                    if (bx < 2 or bx >= CARD_W - 2) and (by < 2 or by >= CARD_H - 2):
+                        continue
+                    if shot.at(left + i, top + j) != pic[j][i]:
+                        n += 1
+        return n
 
     def screen_point(self, pile, k, reserve=False):
         """A point on the visible strip of card k of a pile, in screen pixels."""
         x = 542 if reserve else 5 + 76 * pile
         y = 50 if reserve else 5
-        return self.ox + (x + 35) * self.scale, self.oy + (y + 20 * k + 9) * self.scale
+        return (int(self.ox + (x + 35) * self.scale), int(self.oy + (y + 20 * k + 9) * self.scale))
 
     def pile_point(self, pile):
         """A point over a pile's last card (or its empty place)."""
         n = len(self.piles[pile])
-        return (self.ox + (5 + 76 * pile + 35) * self.scale,
-                self.oy + (5 + 20 * max(n - 1, 0) + 50) * self.scale)
+        return (int(self.ox + (5 + 76 * pile + 35) * self.scale),
+                int(self.oy + (5 + 20 * max(n - 1, 0) + 50) * self.scale))
 
     def deal_checks(self):
         """(holds, what) for each thing a fresh deal shows."""
