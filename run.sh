@@ -28,6 +28,14 @@ TEST_PACKAGES=(
     clang libclang-rt-dev clang-format git
     debhelper dpkg-dev lintian
 )
+# The player tests under KWin and mutter run on Debian 13 only: there they are
+# some 150 packages; Debian 12's KWin brings a second Qt and its frameworks.
+if grep -qx 'VERSION_ID="13"' /etc/os-release 2>/dev/null; then
+    TEST_PACKAGES+=(kwin-wayland kwin-style-breeze mutter dbus-daemon)
+fi
+# What CI needs on top, on the machine that runs it: the Debian 13 lane
+# makes its root with debootstrap.
+CI_PACKAGES=(debootstrap)
 
 install_packages() {
     local missing=()
@@ -38,8 +46,9 @@ install_packages() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    # Another apt (the other CI lane, an update) may hold the lock for a while.
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
 }
 
 build() {
@@ -70,8 +79,11 @@ bench)
     build -DORVANE_TESTS=ON
     bash bench/all.sh "${BUILD_DIR:-build}/bin"
     ;;
+ci-packages)
+    install_packages "${CI_PACKAGES[@]}"
+    ;;
 *)
-    echo "usage: $0 game | test | bench" >&2
+    echo "usage: $0 game | test | bench | ci-packages" >&2
     exit 2
     ;;
 esac

@@ -131,7 +131,8 @@ void CDeckDlg::DrawPreview(CCard* pCard) {
     pCard->Draw(&dc, PREVIEW_LEFT, PREVIEW_TOP, nullptr, TRUE);
     // Outside a paint the new picture goes to the screen straight away.
     if (!m_bPainting)
-        repaint(QRect(PREVIEW_LEFT, PREVIEW_TOP, CARD_WIDTH, CARD_HEIGHT));
+        repaint(
+            QRect(PREVIEW_LEFT, PREVIEW_TOP, CARD_WIDTH, CARD_HEIGHT).translated(ClientOrigin()));
 }
 
 void CDeckDlg::OnPaint() {
@@ -149,7 +150,7 @@ void CDeckDlg::OnBackButton(int nButtonId) {
     UpdateData(false);
 }
 
-void CDeckDlg::paintEvent(QPaintEvent*) {
+void CDeckDlg::paintEvent(QPaintEvent* e) {
     // The backs and the preview at the screen's own resolution.
     const CScale s = CScale::OfRatio(devicePixelRatio());
     if (m_surface.Scale() != s) {
@@ -161,11 +162,15 @@ void CDeckDlg::paintEvent(QPaintEvent*) {
     OnPaint();
     m_bPainting = false;
     const QRect rc(PREVIEW_LEFT, PREVIEW_TOP, CARD_WIDTH, CARD_HEIGHT);
-    QPainter painter(this);
-    const QRect src(s.Device(rc.left()), s.Device(rc.top()),
-                    s.Device(rc.right() + 1) - s.Device(rc.left()),
-                    s.Device(rc.bottom() + 1) - s.Device(rc.top()));
-    painter.drawImage(rc, SurfaceImage(m_surface), src);
+    {
+        QPainter painter(this);
+        painter.translate(ClientOrigin());
+        const QRect src(s.Device(rc.left()), s.Device(rc.top()),
+                        s.Device(rc.right() + 1) - s.Device(rc.left()),
+                        s.Device(rc.bottom() + 1) - s.Device(rc.top()));
+        painter.drawImage(rc, SurfaceImage(m_surface), src);
+    }
+    CDialog::paintEvent(e);
 }
 
 void CDeck::ChooseBack() {

@@ -33,7 +33,11 @@ public:
     void accept() override;
 
 protected:
+    // Where the template's client area begins in the window: below the
+    // dialog's own caption bar when it has one (from its first showing on).
+    QPoint ClientOrigin() const { return m_ptClient; }
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     // A letter alone presses the button it underlines, as Alt and the letter do.
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -43,4 +47,8 @@ private:
 
     QPoint m_ptTemplate;
     bool m_bInitialised = false;
+    // The dialog's own caption bar where the toolkit's title bar would show
+    // buttons the dialog does not have; null elsewhere.
+    QWidget* m_pCaption = nullptr;
+    QPoint m_ptClient;
 };

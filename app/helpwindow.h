@@ -17,6 +17,13 @@ class QTextBrowser;
 // patch them; without one, the copy built into the program.
 QUrl HelpBase(const std::vector<std::string>& dirs);
 
+// Whether a page can be laid out quickly and safely: a scan of its tags for
+// how deeply its elements nest and how much work they make, weighted by the
+// tables around them (Qt lays a table's cells out more than once, so each
+// level of tables doubles the work), and by its own style sheets. Elements
+// are counted into *pElements and style bytes into *pStyleBytes.
+bool PageFits(const QByteArray& html, qint64* pElements, qint64* pStyleBytes);
+
 class CHelpWindow : public QWidget {
     Q_OBJECT
 public:

@@ -142,6 +142,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     qInstallMessageHandler(OnQtMessage);
+    // A write to a pipe whose reader is gone fails instead of ending the
+    // game: without a session bus, D-Bus's autolaunch helper can die under a
+    // write made during Qt's start-up.
+    std::signal(SIGPIPE, SIG_IGN);
     // Qt warns on every start where the session has no runtime folder or no
     // UTF-8 locale.
     PrepareQtEnvironment();

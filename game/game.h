@@ -45,6 +45,9 @@ public:
     int PercentComplete() const;
     WORD AvailableMoves() const;
     void UpdateAverage();
+    // The running mean after a game at nPercent, with the counts that
+    // include it; the one formula for this game and for games folded in.
+    static float RunningAverage(float fAverage, WORD nWon, WORD nLost, WORD nPercent);
     void LoadStatistics();
     // Writes the record as it stands in memory.
     void SaveStatistics();

@@ -53,14 +53,15 @@ WORD CGame::AvailableMoves() const {
 }
 
 void CGame::UpdateAverage() {
-    const WORD p = WORD(PercentComplete());
-    const int32_t n = int32_t(m_nWon) + int32_t(m_nLost);
+    m_fAverage = RunningAverage(m_fAverage, m_nWon, m_nLost, WORD(PercentComplete()));
+}
+
+float CGame::RunningAverage(float fAverage, WORD nWon, WORD nLost, WORD nPercent) {
+    const int32_t n = int32_t(nWon) + int32_t(nLost);
     // Both counts can wrap to 0 together; the game just counted then stands alone.
-    if (n == 0) {
-        m_fAverage = float(p);
-        return;
-    }
-    m_fAverage = float(double(m_fAverage) + (double(p) - double(m_fAverage)) / n);
+    if (n == 0)
+        return float(nPercent);
+    return float(double(fAverage) + (double(nPercent) - double(fAverage)) / n);
 }
 
 // Written at once, so a crash after a counted game cannot lose it.
@@ -73,7 +74,7 @@ void CGame::CheckGameEnd() {
 
 namespace {
 
-constexpr const char* kSection = "Statistics";
+// In the order of m_stored.
 constexpr const char* kKeys[] = {"Won", "Lost", "Average"};
 
 float FromHundredths(UINT nAverage) {
@@ -90,11 +91,45 @@ UINT Hundredths(float fAverage) {
     return UINT(dHundredths);
 }
 
+// What an entry of the record says: the whole record set (a reset, and what
+// was counted after it in the same game), or a game's end: won, lost or
+// nothing counted, at a percentage, with the record as the game last read
+// or wrote it and the game's own record after the end. While the file still
+// holds the first, the second is taken, as it stands in the game's memory;
+// else the end is added to what the file holds. Another copy of the program
+// may fold one, so the form is fixed.
+enum EEntry : UINT { kSetTo = 1, kWonAt = 2, kLostAt = 3, kNothingAt = 4 };
+constexpr size_t kEndSize = 8;
+
+void Fold(std::span<UINT> values, std::span<const UINT> entry) {
+    if (entry.size() == 4 && entry[0] == kSetTo) {
+        std::copy(entry.begin() + 1, entry.end(), values.begin());
+        return;
+    }
+    if (entry.size() != kEndSize || entry[0] < kWonAt || entry[0] > kNothingAt)
+        return; // not of ours
+    if (std::equal(values.begin(), values.end(), entry.begin() + 2)) {
+        std::copy(entry.begin() + 5, entry.end(), values.begin());
+        return;
+    }
+    WORD nWon = WORD(values[0]), nLost = WORD(values[1]);
+    float fAverage = FromHundredths(values[2]);
+    if (entry[0] != kNothingAt) {
+        ++(entry[0] == kWonAt ? nWon : nLost);
+        fAverage =
+            CGame::RunningAverage(fAverage, nWon, nLost, WORD(std::min<UINT>(entry[1], 100)));
+    }
+    values[0] = nWon;
+    values[1] = nLost;
+    values[2] = Hundredths(fAverage);
+}
+
+constexpr CProfileTally kRecord{"Statistics", kKeys, Fold};
+
 } // namespace
 
 void CGame::LoadStatistics() {
-    m_stored = {GetProfileInt(kSection, "Won", 0), GetProfileInt(kSection, "Lost", 0),
-                GetProfileInt(kSection, "Average", 0)};
+    ReadProfileTally(kRecord, m_stored);
     m_nWon = WORD(m_stored[0]);
     m_nLost = WORD(m_stored[1]);
     m_fAverage = FromHundredths(m_stored[2]);
@@ -104,33 +139,41 @@ void CGame::LoadStatistics() {
 void CGame::SaveStatistics() {
     // The record reaches the file in one replacement: a kill leaves the old
     // record or the new one, never a mix of the two.
-    CProfileBatch batch;
-    m_stored = {m_nWon, m_nLost, Hundredths(m_fAverage)};
-    WriteProfileInt(kSection, "Won", int(m_stored[0]));
-    WriteProfileInt(kSection, "Lost", int(m_stored[1]));
-    WriteProfileInt(kSection, "Average", int(m_stored[2]));
-    batch.Commit();
+    const UINT entry[] = {kSetTo, m_nWon, m_nLost, Hundredths(m_fAverage)};
+    AddProfileEntry(kRecord, entry, m_stored);
+    m_bReset = false;
 }
 
 void CGame::StoreStatistics(EEnd end) {
-    // Read, counted and written under the profile's lock, so a game that
-    // another copy of the program ends at the same moment is never lost.
-    UpdateProfileInts(kSection, kKeys, [&](std::span<UINT> file) {
-        // The file is the base once another copy has written it since this
-        // game last read or wrote it; a reset here is kept whatever the file
-        // holds (the last one written wins).
-        if (!m_bReset && !std::equal(file.begin(), file.end(), m_stored.begin())) {
-            m_nWon = WORD(file[0]);
-            m_nLost = WORD(file[1]);
-            m_fAverage = FromHundredths(file[2]);
-        }
-        if (end != EEnd::kNone) {
-            ++(end == EEnd::kWon ? m_nWon : m_nLost);
-            UpdateAverage();
-        }
-        m_stored = {m_nWon, m_nLost, Hundredths(m_fAverage)};
-        std::copy(m_stored.begin(), m_stored.end(), file.begin());
-    });
+    // This game's end is an entry of the record, added under the profile's
+    // lock to what the file holds then (or kept beside it until a later
+    // write can), so a game that another copy of the program ends at the same
+    // moment is never lost. A reset here is kept whatever the file holds:
+    // the last one written wins.
+    const WORD nPercent = WORD(PercentComplete());
+    if (end != EEnd::kNone) {
+        ++(end == EEnd::kWon ? m_nWon : m_nLost);
+        UpdateAverage();
+    }
+    const std::array<UINT, 3> mine = {m_nWon, m_nLost, Hundredths(m_fAverage)};
+    std::array<UINT, kEndSize> entry = {kSetTo, mine[0], mine[1], mine[2]};
+    size_t nEntry = 4;
+    if (!m_bReset) {
+        const UINT kind = end == EEnd::kWon ? kWonAt : end == EEnd::kLost ? kLostAt : kNothingAt;
+        entry = {kind, nPercent, m_stored[0], m_stored[1], m_stored[2], mine[0], mine[1], mine[2]};
+        nEntry = kEndSize;
+    }
+    std::array<UINT, 3> record{};
+    // A game that counted nothing leaves nothing that must be kept.
+    AddProfileEntry(kRecord, std::span(entry).first(nEntry), record,
+                    m_bReset || end != EEnd::kNone);
+    // The game's own average keeps its precision while the file agrees with it.
+    if (record != mine) {
+        m_nWon = WORD(record[0]);
+        m_nLost = WORD(record[1]);
+        m_fAverage = FromHundredths(record[2]);
+    }
+    m_stored = record;
     m_bReset = false;
 }
 

@@ -4,12 +4,13 @@
 #include "profile.h"
 
 #include "files.h"
+#include "profilejournal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <pwd.h>
 #include <set>
 #include <string_view>
@@ -32,9 +32,11 @@
 namespace {
 
 constexpr size_t kMaxProfileSize = 16u << 20;
-// How long a write waits for another writer's lock before it gives up.
-constexpr auto kLockWait = std::chrono::milliseconds(800);
+// How long a write waits for another writer's lock before it gives up:
+// kLockPolls looks, kBusyPoll apart (about 0.8 s); once the lock has been
+// found busy, kBusyPolls of them.
 constexpr auto kBusyPoll = std::chrono::milliseconds(5);
+constexpr int kLockPolls = 160;
 constexpr int kBusyPolls = 10;
 constexpr int kMaxLinks = 40;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -214,23 +216,21 @@ bool WriteWhole(int fd, const std::string& text) {
 
 bool g_bWarned = false;
 
-void WarnOnce(const std::string& path, const char* what) {
+// kept says what waits in memory, and so goes when the program closes.
+void WarnOnce(const std::string& path, const char* what, const char* kept) {
     if (g_bWarned)
         return;
     g_bWarned = true;
-    std::fprintf(
-        stderr,
-        "orvane: cannot write the profile%s%s (%s); statistics are kept only until Orvane closes\n",
-        path.empty() ? "" : " ", path.c_str(), what);
+    std::fprintf(stderr,
+                 "orvane: cannot write the profile%s%s (%s); %s kept only until Orvane closes\n",
+                 path.empty() ? "" : " ", path.c_str(), what, kept);
 }
 
 enum class ELock { kHeld, kBusy, kNone };
 
 // A wait for the lock that the caller may give up on.
 struct CLockWait {
-    std::mutex m;
-    std::condition_variable cv;
-    bool bDone = false, bGot = false;
+    std::atomic<bool> bDone{false}, bGot{false};
 };
 
 // The writers' lock is the profile's folder itself, so no file of its own is
@@ -238,9 +238,13 @@ struct CLockWait {
 // flock in a helper thread, so the kernel queues us behind other writers
 // instead of letting a busy one starve us; the helper shares the folder's
 // open file, and one left waiting after the caller gave up drops the lock as
-// soon as it gets it. After one wait that timed out, later writes only poll
-// briefly until one gets the lock, so shutting down never waits twice.
-ELock LockFolder(int dirFd) {
+// soon as it gets it. The caller looks for the helper's answer a fixed number
+// of times with a short sleep between, rather than against a deadline, so a
+// clock that jumps or is faked cannot stretch the wait. After one wait that
+// timed out, later writes only poll briefly until one gets the lock, so
+// shutting down never waits twice.
+// Without bWait, a lock held elsewhere is not waited for at all.
+ELock LockFolder(int dirFd, bool bWait) {
     static bool s_bBusy = false;
     if (flock(dirFd, LOCK_EX | LOCK_NB) == 0) {
         s_bBusy = false;
@@ -248,6 +252,8 @@ ELock LockFolder(int dirFd) {
     }
     if (errno != EWOULDBLOCK)
         return ELock::kNone; // no locking here: unique temporary names still keep the file whole
+    if (!bWait)
+        return ELock::kBusy;
     if (s_bBusy) {
         for (int i = 0; i < kBusyPolls; ++i) {
             std::this_thread::sleep_for(kBusyPoll);
@@ -268,13 +274,12 @@ ELock LockFolder(int dirFd) {
             r = flock(fd, LOCK_EX);
         while (r != 0 && errno == EINTR);
         close(fd); // the caller's descriptor keeps the lock, or none does
-        std::lock_guard<std::mutex> guard(wait->m);
-        wait->bDone = true;
         wait->bGot = r == 0;
-        wait->cv.notify_all();
+        wait->bDone = true;
     }).detach();
-    std::unique_lock<std::mutex> lock(wait->m);
-    if (!wait->cv.wait_for(lock, kLockWait, [&] { return wait->bDone; })) {
+    for (int i = 0; i < kLockPolls && !wait->bDone; ++i)
+        std::this_thread::sleep_for(kBusyPoll);
+    if (!wait->bDone) {
         s_bBusy = true;
         return ELock::kBusy;
     }
@@ -304,6 +309,7 @@ void RemoveStaleTemps(int dirFd, const std::string& target, const std::string& b
         return;
     }
     std::vector<std::string> stale;
+    rewinddir(dir); // the descriptor's offset is shared with every other dup of it
     while (const dirent* e = readdir(dir))
         if (IsOurTemp(e->d_name, base))
             stale.emplace_back(e->d_name);
@@ -315,21 +321,8 @@ void RemoveStaleTemps(int dirFd, const std::string& target, const std::string& b
 // A new file of our own in the folder: never a name that exists, never
 // through a symlink.
 int CreateTemp(int dirFd, const std::string& base, std::string* name) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char rnd[kTempRandom];
-        // Never the game's own generator: that would change the deals.
-        if (getrandom(rnd, sizeof rnd, GRND_NONBLOCK) != ssize_t(sizeof rnd)) {
-            uint64_t n = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                         (uint64_t(getpid()) << 40) ^ uint64_t(attempt);
-            for (unsigned char& c : rnd) {
-                c = static_cast<unsigned char>(n >> 56);
-                n = n * 6364136223846793005ull + 1442695040888963407ull;
-            }
-        }
-        *name = base + std::string(kTempMark);
-        for (unsigned char c : rnd)
-            *name += kLetters[c % (sizeof kLetters - 1)];
+        *name = base + std::string(kTempMark) + RandomLetters(kTempRandom, attempt);
         const int fd = openat(dirFd, name->c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
@@ -339,9 +332,8 @@ int CreateTemp(int dirFd, const std::string& base, std::string* name) {
 }
 
 // Values that have not reached the file yet, in the order they were written:
-// those queued by an open batch, and those a failed write kept for the run,
-// so a profile that cannot be written still carries the statistics from one
-// game to the next, and the next write that succeeds stores them.
+// those a failed write kept for the run, so the next write that succeeds
+// stores them.
 struct CPending {
     std::string path, section, key;
     int nValue;
@@ -352,8 +344,6 @@ std::vector<CPending>& Pending() {
     return values;
 }
 
-int g_nBatchDepth = 0;
-
 CPending* FindPending(const std::string& path, const char* section, const char* key) {
     for (CPending& p : Pending())
         if (p.path == path && SameName(p.section, section) && SameName(p.key, key))
@@ -361,27 +351,120 @@ CPending* FindPending(const std::string& path, const char* section, const char* 
     return nullptr;
 }
 
-// What a change of values does under the lock, with the file's text (empty
-// when there is no file), before the waiting values are written.
-using CUnderLock = std::function<void(const std::string& text)>;
+// Entries that have reached neither the file nor the journal, for the profile at path.
+struct CHeldEntry {
+    std::string path;
+    CJournalEntry entry;
+};
+
+std::vector<CHeldEntry>& Held() {
+    static std::vector<CHeldEntry> entries;
+    return entries;
+}
+
+bool HoldsEntries(const std::string& path) {
+    return std::any_of(Held().begin(), Held().end(),
+                       [&](const CHeldEntry& h) { return h.path == path; });
+}
+
+// The tallies this run has used, one a section: their entries are folded by
+// every write.
+std::vector<const CProfileTally*>& Tallies() {
+    static std::vector<const CProfileTally*> tallies;
+    return tallies;
+}
+
+void Register(const CProfileTally& tally) {
+    for (const CProfileTally*& t : Tallies())
+        if (SameName(t->section, tally.section)) {
+            t = &tally;
+            return;
+        }
+    Tallies().push_back(&tally);
+}
+
+// The first entry of the key in its section, when it holds a value, as the
+// file is read by hand.
+bool ValueIn(const std::string& text, const char* section, const char* key, UINT* out) {
+    bool inSection = false;
+    for (const std::string& line : SplitLines(text)) {
+        std::string_view name, k, v;
+        if (SectionOf(line, &name))
+            inSection = SameName(name, section);
+        else if (inSection && EntryOf(line, &k, &v) && SameName(k, key))
+            return ParseValue(v, out);
+    }
+    return false;
+}
+
+// The tally's values as text holds them, a value this run has not stored yet
+// standing in for the file's, with its entries among journal and those held
+// for path folded in, in the order they were made. used gets the journal's
+// entries that were folded.
+size_t TallyValues(const CProfileTally& tally, const std::string& path, const std::string& text,
+                   std::span<const CJournalEntry> journal, std::span<UINT> values,
+                   std::vector<CJournalEntry>* used = nullptr) {
+    for (size_t i = 0; i < tally.keys.size(); ++i) {
+        values[i] = 0; // what an absent or damaged value reads as
+        if (const CPending* p = FindPending(path, tally.section, tally.keys[i]))
+            values[i] = p->nValue >= 0 ? UINT(p->nValue) : 0;
+        else
+            ValueIn(text, tally.section, tally.keys[i], &values[i]);
+    }
+    std::vector<const CJournalEntry*> entries;
+    for (const CJournalEntry& e : journal)
+        if (SameName(e.section, tally.section)) {
+            entries.push_back(&e);
+            if (used)
+                used->push_back(e);
+        }
+    for (const CHeldEntry& h : Held())
+        if (h.path == path && SameName(h.entry.section, tally.section))
+            entries.push_back(&h.entry);
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const CJournalEntry* a, const CJournalEntry* b) { return a->nStamp < b->nStamp; });
+    for (const CJournalEntry* e : entries)
+        tally.fold(values, e->values);
+    return entries.size();
+}
+
+// What one replacement of the file does besides writing the waiting values:
+// the tally whose values the caller wants, and where they go, with an entry
+// of the caller's that is folded last and never kept; whether to wait for
+// the lock; whether to write even when nothing but the journal waits.
+struct CWriteOrder {
+    const CProfileTally* pTally = nullptr;
+    std::span<UINT> values;
+    std::span<const UINT> last;
+    bool bWait = true;
+    bool bFoldJournal = false;
+};
 
 // One replacement of the file at the end of path's chain of links, holding
-// every value waiting for path once underLock has run; a description of what
-// went wrong otherwise.
-const char* Replace(const std::string& target, const std::string& path,
-                    const CUnderLock& underLock) {
+// every value waiting for path and every tally folded; a description of what
+// went wrong otherwise. bKeepBeside tells that entries could still go to the
+// journal: the lock was busy or the replacement itself failed, where a file
+// the player made read-only or something in its place is a lasting state
+// that the journal would only grow beside.
+const char* Replace(const std::string& target, const std::string& path, const CWriteOrder& order,
+                    bool* bKeepBeside) {
     const std::string dir = DirOf(target), base = BaseOf(target);
     if (!MakeDirs(dir))
         return "no folder";
     const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return std::strerror(errno);
-    const ELock lock = LockFolder(dirFd);
+    const ELock lock = LockFolder(dirFd, order.bWait);
     if (lock == ELock::kBusy) {
         close(dirFd);
+        *bKeepBeside = true;
         return "another program holds its lock";
     }
-    if (lock == ELock::kHeld)
+    // The journal is folded only under the lock, and only once what a
+    // killed writer left of a fold is settled.
+    std::vector<CJournalEntry> journal;
+    if (lock == ELock::kHeld && ReadJournal(dirFd, base, true, &journal))
         RemoveStaleTemps(dirFd, target, base);
 
     // What is already there is either kept whole or not touched at all.
@@ -417,12 +500,23 @@ const char* Replace(const std::string& target, const std::string& path,
         return problem;
     }
 
-    if (underLock)
-        underLock(text);
     std::vector<std::string> lines = SplitLines(text);
     for (const CPending& p : Pending())
         if (p.path == path)
             SetEntry(lines, p.section, p.key, p.nValue);
+    std::vector<CJournalEntry> folded;
+    for (const CProfileTally* tally : Tallies()) {
+        std::vector<UINT> values(tally->keys.size());
+        if (TallyValues(*tally, path, text, journal, values, &folded) == 0 && tally != order.pTally)
+            continue; // nothing to fold: the file's values stay as they are
+        if (tally == order.pTally && !order.last.empty())
+            tally->fold(values, order.last);
+        for (size_t i = 0; i < values.size(); ++i)
+            SetEntry(lines, tally->section, tally->keys[i],
+                     int(std::min<UINT>(values[i], INT32_MAX)));
+        if (tally == order.pTally)
+            std::copy(values.begin(), values.end(), order.values.begin());
+    }
     std::string out;
     for (const std::string& l : lines)
         out += l + "\n";
@@ -432,61 +526,95 @@ const char* Replace(const std::string& target, const std::string& path,
     bool ok = fd >= 0;
     int nError = errno;
     if (ok) {
+        const std::string letters = tmp.substr(base.size() + kTempMark.size());
         if (bExists)
             fchmod(fd, st.st_mode & 0777);
         ok = WriteWhole(fd, out) && fsync(fd) == 0;
         ok = (close(fd) == 0) && ok;
-        ok = ok && renameat(dirFd, tmp.c_str(), dirFd, base.c_str()) == 0;
         nError = errno;
+        // The folded entries are marked as going into tmp before it takes
+        // the profile's place, and removed after: a kill in between leaves
+        // marks that the next writer reads (see ClaimEntries).
+        if (ok && !ClaimEntries(dirFd, folded, letters)) {
+            ok = false;
+            nError = errno;
+        }
+        if (ok) {
+            ok = renameat(dirFd, tmp.c_str(), dirFd, base.c_str()) == 0;
+            nError = errno;
+            if (ok)
+                RemoveClaimed(dirFd, folded, letters);
+            else
+                UnclaimEntries(dirFd, folded, letters);
+        }
         if (!ok)
             unlinkat(dirFd, tmp.c_str(), 0);
     }
     close(dirFd); // releases the lock
+    *bKeepBeside = !ok;
     return ok ? nullptr : std::strerror(nError);
 }
 
-// Writes every value waiting for this profile in one replacement, after
-// underLock has had its say under the lock. When the file cannot be written,
-// underLock still runs, on the file as it reads without the lock.
-BOOL Flush(const std::string& path, const CUnderLock& underLock = {}) {
-    if (!underLock && std::none_of(Pending().begin(), Pending().end(),
-                                   [&](const CPending& p) { return p.path == path; }))
-        return TRUE;
-    bool bRan = false;
-    const CUnderLock run = [&](const std::string& text) {
-        bRan = true;
-        if (underLock)
-            underLock(text);
-    };
-    const std::string target = path.empty() ? std::string() : FinalTarget(path);
-    const char* problem = path.empty()     ? "no home folder"
-                          : target.empty() ? "too many symlinks"
-                                           : Replace(target, path, run);
-    if (problem) {
-        if (underLock && !bRan) {
-            std::string text;
-            ReadProfile(path, &text);
-            underLock(text);
-        }
-        WarnOnce(target.empty() ? path : target, problem);
-        return FALSE;
+// The journal's whole entries beside the file at target, read without the lock.
+std::vector<CJournalEntry> JournalOf(const std::string& target) {
+    std::vector<CJournalEntry> journal;
+    const int dirFd =
+        target.empty() ? -1 : open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ReadJournal(dirFd, BaseOf(target), false, &journal);
+        close(dirFd);
     }
-    std::erase_if(Pending(), [&](const CPending& p) { return p.path == path; });
-    return TRUE;
+    return journal;
 }
 
-// The first entry of the key in its section, when it holds a value, as the
-// file is read by hand.
-bool ValueIn(const std::string& text, const char* section, const char* key, UINT* out) {
-    bool inSection = false;
-    for (const std::string& line : SplitLines(text)) {
-        std::string_view name, k, v;
-        if (SectionOf(line, &name))
-            inSection = SameName(name, section);
-        else if (inSection && EntryOf(line, &k, &v) && SameName(k, key))
-            return ParseValue(v, out);
+// Puts the entries held for path into the journal beside the file at target;
+// those kept there are no longer held.
+void KeepHeldBeside(const std::string& path, const std::string& target) {
+    if (!HoldsEntries(path))
+        return;
+    const int dirFd = open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    std::erase_if(Held(), [&](const CHeldEntry& h) {
+        return h.path == path && KeepEntry(dirFd, BaseOf(target), h.entry);
+    });
+    close(dirFd);
+}
+
+// Writes every value and entry waiting for this profile in one replacement,
+// with order's tally; when the file cannot be written, entries go to the
+// journal where they can, and order's values are the tally as read without
+// the lock, the journal and the held entries folded in.
+BOOL Flush(const std::string& path, const CWriteOrder& order = {}) {
+    if (!order.pTally && !order.bFoldJournal && !HoldsEntries(path) &&
+        std::none_of(Pending().begin(), Pending().end(),
+                     [&](const CPending& p) { return p.path == path; }))
+        return TRUE;
+    const std::string target = path.empty() ? std::string() : FinalTarget(path);
+    bool bKeepBeside = false;
+    const char* problem = path.empty()     ? "no home folder"
+                          : target.empty() ? "too many symlinks"
+                                           : Replace(target, path, order, &bKeepBeside);
+    if (!problem) {
+        std::erase_if(Pending(), [&](const CPending& p) { return p.path == path; });
+        std::erase_if(Held(), [&](const CHeldEntry& h) { return h.path == path; });
+        return TRUE;
     }
-    return false;
+    if (bKeepBeside)
+        KeepHeldBeside(path, target);
+    if (order.pTally) {
+        std::string text;
+        ReadProfile(path, &text);
+        TallyValues(*order.pTally, path, text, JournalOf(target), order.values);
+        if (!order.last.empty())
+            order.pTally->fold(order.values, order.last);
+    }
+    if (HoldsEntries(path))
+        WarnOnce(target.empty() ? path : target, problem, "statistics are");
+    else if (std::any_of(Pending().begin(), Pending().end(),
+                         [&](const CPending& p) { return p.path == path; }))
+        WarnOnce(target.empty() ? path : target, problem, "the change is");
+    return FALSE;
 }
 
 void SetPending(const std::string& path, const char* section, const char* key, int nValue) {
@@ -531,38 +659,31 @@ UINT GetProfileInt(const char* section, const char* key, int nDefault) {
 BOOL WriteProfileInt(const char* section, const char* key, int nValue) {
     const std::string path = ProfilePath();
     SetPending(path, section, key, nValue);
-    return g_nBatchDepth > 0 ? TRUE : Flush(path);
+    return Flush(path);
 }
 
-BOOL UpdateProfileInts(const char* section, std::span<const char* const> keys,
-                       const std::function<void(std::span<UINT> values)>& change) {
+BOOL AddProfileEntry(const CProfileTally& tally, std::span<const UINT> entry,
+                     std::span<UINT> values, bool bKeep) {
+    Register(tally);
     const std::string path = ProfilePath();
-    std::vector<UINT> values(keys.size());
-    return Flush(path, [&](const std::string& text) {
-        for (size_t i = 0; i < keys.size(); ++i) {
-            values[i] = 0; // what an absent or damaged value reads as
-            if (const CPending* p = FindPending(path, section, keys[i]))
-                values[i] = p->nValue >= 0 ? UINT(p->nValue) : 0;
-            else
-                ValueIn(text, section, keys[i], &values[i]);
-        }
-        change(values);
-        for (size_t i = 0; i < keys.size(); ++i)
-            SetPending(path, section, keys[i], int(std::min<UINT>(values[i], INT32_MAX)));
-    });
+    if (bKeep && !entry.empty())
+        Held().push_back(CHeldEntry{
+            path, CJournalEntry{{}, JournalStamp(), tally.section, {entry.begin(), entry.end()}}});
+    return Flush(path, CWriteOrder{&tally, values, bKeep ? std::span<const UINT>() : entry});
 }
 
-CProfileBatch::CProfileBatch() {
-    ++g_nBatchDepth;
-}
-
-CProfileBatch::~CProfileBatch() {
-    Commit();
-}
-
-BOOL CProfileBatch::Commit() {
-    if (!m_bOpen)
-        return TRUE;
-    m_bOpen = false;
-    return --g_nBatchDepth > 0 ? TRUE : Flush(ProfilePath());
+void ReadProfileTally(const CProfileTally& tally, std::span<UINT> values) {
+    Register(tally);
+    const std::string path = ProfilePath();
+    const std::string target = path.empty() ? std::string() : FinalTarget(path);
+    const std::vector<CJournalEntry> journal = JournalOf(target);
+    // What waits goes into the file now when no other writer is at it; the
+    // game's start never waits for one.
+    if (HoldsEntries(path) ||
+        std::any_of(journal.begin(), journal.end(),
+                    [&](const CJournalEntry& e) { return SameName(e.section, tally.section); }))
+        Flush(path, CWriteOrder{nullptr, {}, {}, false, true});
+    std::string text;
+    ReadProfile(path, &text);
+    TallyValues(tally, path, text, JournalOf(target), values);
 }

@@ -32,44 +32,49 @@ UINT GetProfileInt(const char* section, const char* key, int nDefault);
 // finds it, and goes to the file with the next write that succeeds.
 BOOL WriteProfileInt(const char* section, const char* key, int nValue);
 
-// Changes values of one section in one step that no other writer comes
-// between: under the writers' lock it reads the keys as the file holds them
-// (a value this run has not managed to store yet stands in for the file's, as
-// in GetProfileInt; an absent or damaged one reads as 0), lets change turn
-// them into the values to store (each at most INT_MAX), and writes those, with
-// anything else waiting, in one replacement. Inside an open batch it writes at
-// once all the same. When the file cannot be written, change still runs, on
-// the values GetProfileInt gives, and its result is kept as a failed write
-// keeps it; the result tells, as for WriteProfileInt.
-BOOL UpdateProfileInts(const char* section, std::span<const char* const> keys,
-                       const std::function<void(std::span<UINT> values)>& change);
+// A record of a few values in one section that changes only by entries, each
+// a few integers that fold gives meaning to; each entry counts exactly once.
+// Under the writers' lock, a write reads the values as the file holds them
+// (a value this run has not managed to store yet stands in for the file's,
+// as in GetProfileInt; an absent or damaged one reads as 0), folds in every
+// entry still waiting, in the order the entries were made, and stores the
+// result with everything else waiting, in one replacement.
+//
+// An entry that cannot be added so (another writer on a slow disk or another
+// program holds the lock past the wait, or the replacement fails) waits in
+// the journal beside the profile, a file of its own named after the profile
+// with ".game-" and eight letters, made without the lock and synced before
+// the call returns; the next write under the lock, in this run or another
+// (any write, once the run has used the tally), folds it in and removes it,
+// so that a kill at any point neither loses it nor counts it twice. Where not
+// even that file can be made, or the profile is in a lasting state that no
+// write changes (read-only, not a regular file, too large, no home folder),
+// the entry waits in memory for the run, and this is said once on standard
+// error.
+struct CProfileTally {
+    const char* section;
+    std::span<const char* const> keys;
+    // Folds one entry into the values, as many as keys.
+    void (*fold)(std::span<UINT> values, std::span<const UINT> entry);
+};
 
-// The application object's way to the profile: the same values as the two
-// functions above, for code that holds the application.
+// Adds the entry to the tally, as above, and gives its values in values: as
+// written, or, when the file could not be written, as read without the lock
+// with the journal and the entries waiting in memory folded in. Without
+// bKeep the entry counts nothing that must last: it is folded after all
+// others when the file can be written now, and never kept. TRUE when the
+// file was written.
+BOOL AddProfileEntry(const CProfileTally& tally, std::span<const UINT> entry,
+                     std::span<UINT> values, bool bKeep = true);
+
+// The tally's values with every entry still waiting folded in. When entries
+// wait, they are written into the file first if no other writer holds the
+// lock at that moment; it is never waited for.
+void ReadProfileTally(const CProfileTally& tally, std::span<UINT> values);
+
+// The base of the application object; the profile is reached through the
+// functions above.
 class CWinApp {
 public:
     virtual ~CWinApp() = default;
-    UINT GetProfileInt(const char* section, const char* key, int nDefault) {
-        return ::GetProfileInt(section, key, nDefault);
-    }
-    BOOL WriteProfileInt(const char* section, const char* key, int nValue) {
-        return ::WriteProfileInt(section, key, nValue);
-    }
-};
-
-// While a batch is open, WriteProfileInt only queues its values (GetProfileInt
-// already sees them); Commit writes them all in one replacement of the file,
-// so a kill leaves either all of them or none. The destructor commits a batch
-// left open.
-class CProfileBatch {
-public:
-    CProfileBatch();
-    ~CProfileBatch();
-    CProfileBatch(const CProfileBatch&) = delete;
-    CProfileBatch& operator=(const CProfileBatch&) = delete;
-    // The result of the one write, as WriteProfileInt gives it.
-    BOOL Commit();
-
-private:
-    bool m_bOpen = true;
 };

@@ -64,8 +64,9 @@ CSurfaceWidget::CSurfaceWidget(CWnd* pWnd, QWidget* pParent) : QWidget(pParent),
 
 CPoint ClientPoint(const QPointF& pos, const QPoint& origin, CScale scale) {
     // Qt hands device positions divided by the ratio, so device pixel 666
-    // at 3x may come as 221.99999999999994: a 64th of a device pixel more
-    // takes such a value to its pixel and no real position past its own.
+    // at 3x may come as 221.99999999999994, and a Wayland position is cut to
+    // 1/256 of a logical pixel: a 64th of a device pixel more takes such a
+    // value to its pixel and no real position past its own.
     const double r = scale.Ratio();
     auto board = [&](double v, int o) {
         const int dev = int(std::floor(v * r + 1.0 / 64));
@@ -90,14 +91,9 @@ void CSurfaceWidget::FollowDeviceScale() {
 }
 
 CPoint CSurfaceWidget::PointerAt(const QMouseEvent* e) const {
-    const QPoint origin = mapTo(window(), QPoint(0, 0));
-    // The position in the window, as exact as Qt has it: Qt 6.4 rounds the
-    // widget's own position, not the window's. An event made for the widget
-    // alone has its own position there instead.
-    QPointF pos = e->scenePosition();
-    if ((pos - e->position() - QPointF(origin)).manhattanLength() > 2)
-        pos = e->position() + QPointF(origin);
-    return ClientPoint(pos, origin, m_pWnd->Scale());
+    // The position in the window, which no Qt release rounds: Qt 6.4 rounds
+    // the widget's own position() to whole logical pixels.
+    return ClientPoint(e->scenePosition(), mapTo(window(), QPoint(0, 0)), m_pWnd->Scale());
 }
 
 bool CSurfaceWidget::event(QEvent* e) {

@@ -435,9 +435,10 @@ TEST_F(FrameTest, HeldRunGoesHomeWhenADialogOrMenuTakesTheRelease) {
     SetMessageBoxHook(nullptr);
     COrvaneView* pView = Frame()->GetView();
     auto Mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButtons held) {
-        QMouseEvent e(type, QPointF(p), pView->Widget()->mapToGlobal(QPointF(p)), Qt::LeftButton,
-                      held, Qt::NoModifier);
-        QApplication::sendEvent(pView->Widget(), &e);
+        QWidget* w = pView->Widget();
+        QMouseEvent e(type, QPointF(p), w->mapTo(w->window(), QPointF(p)),
+                      w->mapToGlobal(QPointF(p)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
         Settle();
     };
     auto ShowsCardAt = [&](CCard* c, int x, int y) {

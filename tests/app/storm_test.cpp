@@ -208,8 +208,10 @@ protected:
             held |= button;
         else if (type == QEvent::MouseButtonRelease)
             held &= ~Qt::MouseButtons(button);
-        QMouseEvent e(type, pos, pos, button, held, Qt::NoModifier);
-        QApplication::sendEvent(View()->Widget(), &e);
+        QWidget* w = View()->Widget();
+        QMouseEvent e(type, pos, w->mapTo(w->window(), pos), w->mapToGlobal(pos), button, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
         m_ptPointer = p;
     }
     void Key(int key) {

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -66,11 +67,46 @@ protected:
     }
 
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        QWidget* w = m_pView->Widget();
         QPointF pos(p);
-        QMouseEvent e(type, pos, m_pView->Widget()->mapToGlobal(pos), b,
+        QMouseEvent e(type, pos, w->mapTo(w->window(), pos), w->mapToGlobal(pos), b,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b),
                       Qt::NoModifier);
-        QApplication::sendEvent(m_pView->Widget(), &e);
+        QApplication::sendEvent(w, &e);
+    }
+    // The ways a display server's pointer position reaches the view.
+    enum class Delivery {
+        Qt,      // through Qt's own path: rounded by Qt 6.4, fractional later
+        X11At,   // as Qt 6.8 derives it under X11 from the window's fractional
+                 // position (device 100, 101 at 3x): a hair short at times
+        Wayland, // a Wayland position, cut to 1/256 of a logical pixel
+    };
+    // A press and release on device pixel (x, y) of the view's widget.
+    void ClickDevicePixel(int x, int y, Delivery how) {
+        QWidget* w = m_pView->Widget();
+        QWindow* pWindow = w->window()->windowHandle();
+        const QPoint offset = w->mapTo(w->window(), QPoint());
+        const QPoint device = offset * S() + QPoint(x, y);
+        const auto send = [&](QPointF scene, Qt::MouseButtons held, QEvent::Type type) {
+            const QPointF global = pWindow->mapToGlobal(scene);
+            if (how == Delivery::Qt) {
+                qt_handleMouseEvent(pWindow, scene, global, held, Qt::LeftButton, type,
+                                    Qt::NoModifier, m_nTime += 500);
+                return;
+            }
+            QMouseEvent e(type, scene - QPointF(offset), scene, global, Qt::LeftButton, held,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        };
+        QPointF scene = QPointF(device) / S();
+        if (how == Delivery::X11At) {
+            const QPointF window(100.0 / S(), 101.0 / S());
+            scene = (QPointF(device) + QPointF(100, 101)) / S() - window;
+        } else if (how == Delivery::Wayland) {
+            scene = QPointF(std::floor(scene.x() * 256), std::floor(scene.y() * 256)) / 256;
+        }
+        send(scene, Qt::LeftButton, QEvent::MouseButtonPress);
+        send(scene, Qt::NoButton, QEvent::MouseButtonRelease);
     }
     void Press(QPoint p) { Send(QEvent::MouseButtonPress, p); }
     void Move(QPoint p) { Send(QEvent::MouseMove, p, Qt::NoButton); }
@@ -108,6 +144,7 @@ protected:
     CFrameWnd& m_frame = m_board.m_frame;
     std::unique_ptr<COrvaneView>& m_pView = m_board.m_pView;
     int m_nScale = 1;
+    int m_nTime = 0;
 };
 
 } // namespace
@@ -148,7 +185,7 @@ TEST_P(BoardViewTest, DealtBoardSitsOnGreenWithEveryPileInPlace) {
 
 TEST_P(BoardViewTest, AnotherScaleRedrawsTheWholeBoardAtIt) {
     // The window moves to a screen of another pixel density.
-    const int nOther = 3 - S();
+    const int nOther = S() == 1 ? 2 : 1;
     if (!m_board.ShowAtScale(nOther))
         GTEST_SKIP() << "no offscreen screen at " << nOther << "x";
     ASSERT_EQ(m_pView->Scale(), nOther);
@@ -354,6 +391,42 @@ TEST_P(BoardViewTest, RefusalsBeepOnceAndLeaveTheBoardAlone) {
     EXPECT_EQ(Game()->m_tableau[1].GetCount(), 2);
 }
 
+TEST_P(BoardViewTest, EveryDevicePixelAroundACardsEdgesActsOnItsBoardPixel) {
+    // Pile 3's last card; a press on it, its edge lines included, picks it
+    // up (and the release puts it back, silently), a press beside it beeps.
+    // Each device pixel of a board pixel must do what that board pixel does.
+    CCard* pLast = Game()->m_tableau[3].LastCard();
+    const int left = pLast->m_x, top = pLast->m_y;
+    const int right = left + CARD_WIDTH, bottom = top + CARD_HEIGHT;
+    const int midX = left + 30, midY = top + 60;
+    struct {
+        const char* what;
+        int x, y;
+        bool bTakes;
+    } pixels[] = {
+        {"bottom edge row", midX, bottom, true},
+        {"row below", midX, bottom + 1, false},
+        {"left edge column", left, midY, true},
+        {"column left of it", left - 1, midY, false},
+        {"right edge column", right, midY, true},
+        {"column right of it", right + 1, midY, false},
+        {"top row, under the card above", midX, top, true},
+    };
+    for (Delivery how : {Delivery::Qt, Delivery::X11At, Delivery::Wayland})
+        for (auto& p : pixels)
+            for (int j = 0; j < S(); ++j)
+                for (int i = 0; i < S(); ++i) {
+                    SCOPED_TRACE(testing::Message() << p.what << ", device pixel " << i << "," << j
+                                                    << ", delivery " << int(how));
+                    const int n = BeepCount();
+                    ClickDevicePixel(p.x * S() + i, p.y * S() + j, how);
+                    EXPECT_EQ(BeepCount(), p.bTakes ? n : n + 1);
+                    EXPECT_EQ(Game()->m_tableau[3].LastCard(), pLast);
+                    EXPECT_FALSE(pLast->m_bSelected);
+                    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+                }
+}
+
 TEST_P(BoardViewTest, RunDraggedLeftOfTheWindowWrapsOutOfSight) {
     const QPoint last(TableauLeft(3) + 30, 125 + 40);
     Move(last);
@@ -466,7 +539,7 @@ TEST_P(BoardViewTest, TinyWindowsPaintScrollAndTakeInput) {
     EXPECT_TRUE(ShowsCardAt(Game()->m_tableau[0].LastCard(), TableauLeft(0), 125));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, BoardViewTest, ::testing::Values(1, 2),
+INSTANTIATE_TEST_SUITE_P(Scales, BoardViewTest, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& i) {
                              return "x" + std::to_string(i.param);
                          });

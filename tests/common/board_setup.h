@@ -17,7 +17,7 @@
 // over one card set and a game dealt with the given seed. The profile must be
 // a private one before this is built, and a QApplication must exist. Run on
 // the offscreen platform with tests/common/offscreen-screens.json, there are
-// screens at device pixel ratio 1, 1.25, 1.5, 1.75 and 2 (see
+// screens at device pixel ratio 1, 1.25, 1.5, 1.75, 2 and 3 (see
 // tests/board/CMakeLists.txt).
 class CBoardSetUp : public CBoardDocument {
 public:

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <pwd.h>
+#include <span>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -219,10 +221,8 @@ TEST(ProfileFilesTest, HostileFilesAroundTheProfile) {
         }
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ(GetProfileInt("Statistics", "Won", 77), c.wantRead);
-        CProfileBatch batch;
-        WriteProfileInt("Statistics", "Won", 5);
-        WriteProfileInt("Statistics", "Lost", 6);
-        EXPECT_EQ(batch.Commit(), c.bWritten ? TRUE : FALSE);
+        const BOOL bWon = WriteProfileInt("Statistics", "Won", 5);
+        EXPECT_EQ(WriteProfileInt("Statistics", "Lost", 6) && bWon, c.bWritten ? TRUE : FALSE);
         const double dSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
@@ -331,4 +331,84 @@ TEST(ProfileFilesTest, WithNoHomeAtAllNothingIsWrittenAnywhere) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks, as bits";
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.3);
     EXPECT_TRUE(fs::is_empty(cwd));
+}
+
+namespace {
+
+// A tally of two counts; an entry adds its value to the first.
+const char* const kCountKeys[] = {"Won", "Lost"};
+const CProfileTally kCounts{"Statistics", kCountKeys,
+                            [](std::span<UINT> v, std::span<const UINT> e) { v[0] += e[0]; }};
+const UINT kOne[] = {1};
+
+std::string Entry(UINT nAdd) {
+    return "orvane journal 1\nStatistics\n1\n" + std::to_string(nAdd) + "\nend\n";
+}
+
+Names Journal(const std::string& dir) {
+    Names names = List(dir);
+    std::erase(names, "orvane.ini");
+    return names;
+}
+
+} // namespace
+
+TEST(ProfileFilesTest, EntriesWaitBesideTheProfileUntilAWriterHoldsTheLock) {
+    CTempProfile profile;
+    const std::string ini = ProfilePath(), dir = fs::path(ini).parent_path().string();
+    Put(ini, kOld);
+    UINT values[2] = {};
+    {
+        CLockHolder holder(dir);
+        ASSERT_TRUE(holder.Held());
+        const auto t0 = std::chrono::steady_clock::now();
+        for (UINT want : {4u, 5u}) {
+            EXPECT_FALSE(AddProfileEntry(kCounts, kOne, values));
+            EXPECT_EQ(values[0], want); // what the file holds once the journal is in
+        }
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+                  1.5);
+        const Names journal = Journal(dir);
+        ASSERT_EQ(journal.size(), 2u);
+        for (const std::string& name : journal) {
+            EXPECT_TRUE(name.starts_with("orvane.ini.game-")) << name;
+            EXPECT_EQ(Slurp(dir + "/" + name).substr(0, 28), "orvane journal 1\nStatistics\n");
+        }
+        ReadProfileTally(kCounts, values);
+        EXPECT_EQ(values[0], 5u);
+        EXPECT_EQ(Slurp(ini), kOld);
+    }
+
+    // Another copy starting once the lock is free folds the journal in. (This
+    // run's wait for the lock, given up on, takes it and drops it at once;
+    // a fork before then would carry it into the child.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        UINT v[2] = {};
+        ReadProfileTally(kCounts, v);
+        _exit(v[0] == 5 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Slurp(ini), "[Statistics]\nWon=5\nLost=0\n");
+    EXPECT_EQ(Journal(dir), Names{});
+
+    // What writers and keepers killed half-way left, and an entry still being written.
+    Put(dir + "/orvane.ini.game-Half0001", Entry(100).substr(0, 20));
+    Put(dir + "/orvane.ini.game-Done0001.in-Gone01", Entry(100)); // its fold reached the file
+    Put(dir + "/orvane.ini.game-Back0001.in-Live01", Entry(1));   // its fold did not
+    Put(dir + "/orvane.ini.tmp-Live01", "[Statistics]\nWon=106\n");
+    Put(dir + "/orvane.ini.game-Busy0001", Entry(1));
+    const int busy = open((dir + "/orvane.ini.game-Busy0001").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(busy, LOCK_EX), 0);
+    EXPECT_TRUE(AddProfileEntry(kCounts, kOne, values));
+    EXPECT_EQ(values[0], 7u);
+    EXPECT_EQ(Slurp(ini), "[Statistics]\nWon=7\nLost=0\n");
+    EXPECT_EQ(Journal(dir), Names{"orvane.ini.game-Busy0001"});
+    close(busy);
+    EXPECT_TRUE(WriteProfileInt("Options", "Cardback", 55));
+    EXPECT_EQ(Slurp(ini), "[Statistics]\nWon=8\nLost=0\n\n[Options]\nCardback=55\n");
+    EXPECT_EQ(Journal(dir), Names{});
 }

@@ -171,18 +171,17 @@ TEST_F(ProfileTest, ARelativeConfigFolderFallsBackToHome) {
     EXPECT_EQ(ProfilePath(), m_profile.Dir() + "/home/.config/orvane/orvane.ini");
 }
 
-TEST_F(ProfileTest, TheApplicationObjectReachesTheSameValues) {
-    CWinApp app;
-    ASSERT_TRUE(app.WriteProfileInt("Statistics", "Won", 4));
-    EXPECT_EQ(GetProfileInt("Statistics", "Won", 0), 4u);
-    ASSERT_TRUE(WriteProfileInt("Options", "Cardback", 61));
-    EXPECT_EQ(app.GetProfileInt("Options", "Cardback", 54), 61u);
-    EXPECT_EQ(app.GetProfileInt("Options", "Missing", 54), 54u);
-}
+namespace {
 
-TEST_F(ProfileTest, AnUpdateChangesWhatTheFileHoldsAtThatMoment) {
-    static const char* const kKeys[] = {"Won", "Lost"};
-    auto addOneWon = [](std::span<UINT> v) { ++v[0]; };
+// A tally of two counts; an entry adds its value to the first.
+const char* const kCountKeys[] = {"Won", "Lost"};
+const CProfileTally kCounts{"Statistics", kCountKeys,
+                            [](std::span<UINT> v, std::span<const UINT> e) { v[0] += e[0]; }};
+const UINT kOne[] = {1};
+
+} // namespace
+
+TEST_F(ProfileTest, AnEntryChangesWhatTheFileHoldsAtThatMoment) {
     struct Case {
         const char* label;
         const char* before; // null: no file at all
@@ -200,11 +199,13 @@ TEST_F(ProfileTest, AnUpdateChangesWhatTheFileHoldsAtThatMoment) {
         fs::remove(ProfilePath(), ec);
         if (c.before)
             m_profile.Write(c.before);
-        ASSERT_TRUE(UpdateProfileInts("Statistics", kKeys, addOneWon));
+        UINT values[2];
+        ASSERT_TRUE(AddProfileEntry(kCounts, kOne, values));
         EXPECT_EQ(m_profile.Read(), c.after);
+        EXPECT_EQ(values[0], GetProfileInt("Statistics", "Won", 77));
     }
 
-    // Processes updating at once: every update counts.
+    // Processes adding at once: every entry counts.
     m_profile.Write("[Statistics]\nWon=0\n");
     constexpr int kProcesses = 4, kEach = 50;
     std::vector<pid_t> children;
@@ -213,8 +214,9 @@ TEST_F(ProfileTest, AnUpdateChangesWhatTheFileHoldsAtThatMoment) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             bool ok = true;
+            UINT values[2];
             for (int k = 0; k < kEach; ++k)
-                ok = UpdateProfileInts("Statistics", kKeys, addOneWon) && ok;
+                ok = AddProfileEntry(kCounts, kOne, values) && ok;
             _exit(ok ? 0 : 1);
         }
         children.push_back(pid);
@@ -225,19 +227,24 @@ TEST_F(ProfileTest, AnUpdateChangesWhatTheFileHoldsAtThatMoment) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     EXPECT_EQ(GetProfileInt("Statistics", "Won", 0), UINT(kProcesses * kEach));
+    EXPECT_EQ(FilesInProfileFolder(), std::vector<std::string>{"orvane.ini"});
 }
 
-TEST_F(ProfileTest, AnUpdateOfAFileThatCannotBeWrittenCountsInMemory) {
-    static const char* const kKeys[] = {"Won"};
+TEST_F(ProfileTest, EntriesForAFileThatCannotBeWrittenWaitInMemory) {
     m_profile.Write("[Statistics]\nWon=5\n");
     chmod(ProfilePath().c_str(), 0444);
     for (UINT want : {6u, 7u}) {
-        EXPECT_FALSE(UpdateProfileInts("Statistics", kKeys, [](std::span<UINT> v) { ++v[0]; }));
-        EXPECT_EQ(GetProfileInt("Statistics", "Won", 0), want);
+        UINT values[2];
+        EXPECT_FALSE(AddProfileEntry(kCounts, kOne, values));
+        EXPECT_EQ(values[0], want);
+        ReadProfileTally(kCounts, values);
+        EXPECT_EQ(values[0], want);
     }
+    // Nothing beside a file the player made read-only.
     EXPECT_EQ(m_profile.Read(), "[Statistics]\nWon=5\n");
+    EXPECT_EQ(FilesInProfileFolder(), std::vector<std::string>{"orvane.ini"});
     chmod(ProfilePath().c_str(), 0644);
     // The next write that succeeds stores what was counted.
     ASSERT_TRUE(WriteProfileInt("Options", "Cardback", 60));
-    EXPECT_EQ(m_profile.Read(), "[Statistics]\nWon=7\n\n[Options]\nCardback=60\n");
+    EXPECT_EQ(m_profile.Read(), "[Statistics]\nWon=7\nLost=0\n\n[Options]\nCardback=60\n");
 }

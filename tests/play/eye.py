@@ -6,7 +6,10 @@ Cards are told apart by matching what the screen shows against the pictures of
 the card library, so no switch in the program is needed to see its state. At a
 device scale s, board pixel x starts at device pixel x * s rounded (halves
 up), as the game lays its blocks: s x s blocks at a whole scale, blocks of one
-or two pixels at 1.5."""
+or two pixels at 1.5. A compositor that resamples the window (a fractional
+output scale it does not hand the game) shows board pixels at another ratio;
+then each sample is read at the middle of its board pixel and the nearest
+picture wins, as the pixels can no longer match exactly."""
 
 import struct
 import subprocess
@@ -120,6 +123,9 @@ def board_origin(shot):
 
 # Sample points inside the strip, away from the rounded corners.
 SAMPLES = [(x, y) for y in range(2, STRIP, 2) for x in range(3, CARD_W - 3, 3)]
+# Every pixel of it, for a resampled screen: a suit tells from another by a
+# few pixels there.
+DENSE_SAMPLES = [(x, y) for y in range(1, STRIP) for x in range(2, CARD_W - 2)]
 
 
 def dev(v, scale):
@@ -150,6 +156,71 @@ def match_strip(shot, pictures, x, y, scale=1):
     return best if best_err <= len(SAMPLES) * 6 else None
 
 
+def _footprint_mean(pic, u0, u1, v0, v1):
+    """The mean of the picture pixels whose middles lie in [u0, u1) x [v0, v1)."""
+    xs = range(max(int(u0 + 0.5), 0), min(max(int(u1 + 0.5), int(u0 + 0.5) + 1), len(pic[0])))
+    ys = range(max(int(v0 + 0.5), 0), min(max(int(v1 + 0.5), int(v0 + 0.5) + 1), len(pic)))
+    n = len(xs) * len(ys)
+    return [sum(pic[y][x][c] for y in ys for x in xs) / n for c in range(3)]
+
+
+def strip_errors(shot, pictures, x, y, shown, scale, samples=DENSE_SAMPLES):
+    """(error, image number) of every picture against the strip shown at
+    screen point (x, y), best first, for pictures drawn at scale shown at
+    shown screen pixels to a board pixel: each screen pixel sampled is held
+    to the mean of the picture pixels it covers."""
+    # What each picture should show depends only on where in a screen pixel
+    # the strip begins, so it is worked out once for each such place.
+    fx, fy = x - int(x), y - int(y)
+    key = (id(pictures), fx, fy, shown, scale, len(samples))
+    if key not in _EXPECTED:
+        k = scale / shown
+        offsets = [(int(fx + (dx + 0.5) * shown), int(fy + (dy + 0.5) * shown)) for dx, dy in samples]
+        _EXPECTED[key] = (offsets, {
+            pid: [_footprint_mean(pic, (ox - fx) * k, (ox + 1 - fx) * k, (oy - fy) * k,
+                                  (oy + 1 - fy) * k) for ox, oy in offsets]
+            for pid, pic in pictures.items()})
+    offsets, expected = _EXPECTED[key]
+    shown_px = [shot.at(int(x) + ox, int(y) + oy) for ox, oy in offsets]
+    errs = []
+    for pid, refs in expected.items():
+        err = 0
+        for a, b in zip(shown_px, refs):
+            err += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
+        errs.append((err, pid))
+    errs.sort()
+    return errs
+
+
+_EXPECTED = {}
+
+
+def match_strip_resampled(shot, pictures, x, y, shown, scale):
+    """As match_strip, for a screen that resamples pictures drawn at scale to
+    shown screen pixels a board pixel: the nearest picture, when it is near
+    and nearer than any other."""
+    if x + CARD_W * shown > shot.w or y + STRIP * shown > shot.h:
+        return None
+    errs = strip_errors(shot, pictures, x, y, shown, scale)
+    (best_err, best), second_err = errs[0], errs[1][0] if len(errs) > 1 else None
+    near = best_err <= len(DENSE_SAMPLES) * 40
+    return best if near and (second_err is None or best_err < second_err) else None
+
+
+def resampled_origin(shot, pictures, shown, scale):
+    """The board's top-left corner on a resampling screen, where it may fall
+    between screen pixels: the first green run, moved back by the fraction
+    of a pixel that reads the top cards of the piles best."""
+    ox, oy = board_origin(shot)
+    offsets = [i / 4 for i in range(-4, 5)]
+
+    def err(dx, dy):
+        return sum(strip_errors(shot, pictures, ox + dx + (5 + 76 * i) * shown, oy + dy + 5 * shown,
+                                shown, scale, SAMPLES)[0][0] for i in range(0, 7, 3))
+    return min(((ox + dx, oy + dy) for dx in offsets for dy in offsets),
+               key=lambda o: err(o[0] - ox, o[1] - oy))
+
+
 def blocky(shot, x, y, scale):
     """True when the card area at device point (x, y) is made only of uniform
     scale x scale blocks: a 1x picture blown up rather than art drawn for the
@@ -165,35 +236,16 @@ def blocky(shot, x, y, scale):
     return True
 
 
-def shows_exactly(shot, pic, x, y, scale):
-    """True when the whole picture lies on the screen at device point (x, y)
-    pixel for pixel, apart from the twelve corner blocks that show what lies
-    beneath (counted from each edge, as the game keeps them)."""
-    w, h, q = len(pic[0]), len(pic), round(scale * 4)
-
-    def card_pixel(d, n, size):
-        near = d if 2 * d < size else size - 1 - d
-        c = (4 * near + 1) // q
-        return c if 2 * d < size else n - 1 - c
-
-    for py in range(h):
-        cy = card_pixel(py, CARD_H, h)
-        for px in range(w):
-            cx = card_pixel(px, CARD_W, w)
-            if min(cx, CARD_W - 1 - cx) + min(cy, CARD_H - 1 - cy) <= 1:
-                continue
-            if shot.at(x + px, y + py) != pic[py][px]:
-                return False
-    return True
-
-
 class Board:
     """What the screen shows: seven piles and the reserve, each a list of image
     numbers from first to last (backs as their own numbers)."""
 
-    def __init__(self, shot, pictures, origin=None, scale=1):
+    def __init__(self, shot, pictures, origin=None, scale=1, shown=None):
+        """pictures at scale; shown screen pixels to a board pixel (scale by
+        default: the pictures shown as they are)."""
         self.ox, self.oy = origin or board_origin(shot)
-        self.scale = scale
+        self.scale = scale if shown is None else shown
+        self.art = scale
         self.piles = []
         for i in range(7):
             self.piles.append(self._cascade(shot, pictures, 5 + 76 * i, 5))
@@ -202,23 +254,54 @@ class Board:
     def _cascade(self, shot, pictures, x, y):
         cards, s = [], self.scale
         while True:
-            pid = match_strip(shot, pictures, self.ox + dev(x, s),
-                              self.oy + dev(y + 20 * len(cards), s), s)
+            if s == self.art:
+                pid = match_strip(shot, pictures, self.ox + dev(x, s),
+                                  self.oy + dev(y + 20 * len(cards), s), s)
+            else:
+                sx, sy = self.ox + x * s, self.oy + (y + 20 * len(cards)) * s
+                pid = match_strip_resampled(shot, pictures, sx, sy, s, self.art)
             if pid is None:
                 return cards
             cards.append(pid)
+
+    def mismatches(self, shot, pictures):
+        """How many device pixels of the last card of each pile and of the
+        reserve differ from its picture, the rounded corners left out (they
+        show what lies beneath). For pictures shown as they are."""
+        s, n = self.scale, 0
+        places = [(5 + 76 * i, 5, p) for i, p in enumerate(self.piles)] + [(542, 50, self.reserve)]
+        for x, y, cards in places:
+            if not cards:
+                continue
+            pic = pictures[cards[-1]]
+            # The picture lies at its corner's device pixel as it is.
+            top = self.oy + dev(y + 20 * (len(cards) - 1), s)
+            left = self.ox + dev(x, s)
+            for j in range(len(pic)):
+                for i in range(len(pic[0])):
+                    bx, by = i // s, j // s
+                    if (bx < 2 or bx >= CARD_W - 2) and (by < 2 or by >= CARD_H - 2):
+                        continue
+                    if shot.at(left + i, top + j) != pic[j][i]:
+                        n += 1
+        return n
 
     def screen_point(self, pile, k, reserve=False):
         """A point on the visible strip of card k of a pile, in screen pixels."""
         x = 542 if reserve else 5 + 76 * pile
         y = 50 if reserve else 5
-        return self.ox + dev(x + 35, self.scale), self.oy + dev(y + 20 * k + 9, self.scale)
+        if self.scale == self.art:
+            return self.ox + dev(x + 35, self.scale), self.oy + dev(y + 20 * k + 9, self.scale)
+        return (int(self.ox + (x + 35) * self.scale), int(self.oy + (y + 20 * k + 9) * self.scale))
 
     def pile_point(self, pile):
         """A point over a pile's last card (or its empty place)."""
         n = len(self.piles[pile])
-        return (self.ox + dev(5 + 76 * pile + 35, self.scale),
-                self.oy + dev(5 + 20 * max(n - 1, 0) + 50, self.scale))
+        if self.scale == self.art:
+            return (self.ox + dev(5 + 76 * pile + 35, self.scale),
+                    self.oy + dev(5 + 20 * max(n - 1, 0) + 50, self.scale))
+        return (int(self.ox + (5 + 76 * pile + 35) * self.scale),
+                int(self.oy + (5 + 20 * max(n - 1, 0) + 50) * self.scale))
 
     def deal_checks(self):
         """(holds, what) for each thing a fresh deal shows."""

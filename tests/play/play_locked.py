@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The Orvane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """SIGTERM while another process holds the profile's lock: the game ends
-within 2 s, leaves the profile as it was and nothing beside it, and the next
-start reads the profile whole and counts on from it."""
+within 2 s, leaves the profile as it was and its abandoned game beside it,
+and the next start folds that game in and counts on from it."""
 
 import os
 import signal
@@ -57,7 +57,9 @@ def main(binary, library, artifacts):
         check(desk.gone("Patience"), "its window is gone")
         desk.settled_screenshot("locked-gone")
         check(open(ini).read() == START, "the profile is as it was: the write was skipped")
-        check(os.listdir(folder) == ["orvane.ini"], "nothing beside the profile")
+        kept = sorted(os.listdir(folder))
+        check(len(kept) == 2 and kept[1].startswith("orvane.ini.game-"),
+              "the abandoned game is kept beside the profile (%r)" % kept)
         holder.kill()
         holder.wait()
         holder = None
@@ -66,6 +68,8 @@ def main(binary, library, artifacts):
         again.start()
         board = again.board("unlocked-deal")
         check(board.piles[0][0] == 57, "the next start reads the back from the profile")
+        check(os.listdir(folder) == ["orvane.ini"] and "Lost=5\n" in open(ini).read(),
+              "the next start folds the kept game into the profile")
         again.keys("alt+g", "s")
         check(desk.find_dialog("Game Statistics") is not None, "statistics open")
         desk.settled_screenshot("unlocked-statistics")
@@ -73,8 +77,8 @@ def main(binary, library, artifacts):
         check(desk.gone("Game Statistics"), "the statistics close")
         check(again.quit() == 0, "the second run ends cleanly")
         prof = again.profile()
-        check(prof["Statistics"]["Won"] == "3" and prof["Statistics"]["Lost"] == "5",
-              "it counted its abandoned game on top of the old record (%r)" % prof["Statistics"])
+        check(prof["Statistics"]["Won"] == "3" and prof["Statistics"]["Lost"] == "6",
+              "both abandoned games are counted on top of the old record (%r)" % prof["Statistics"])
         check(prof["Options"]["Cardback"] == "57", "the back is kept")
         check(os.listdir(folder) == ["orvane.ini"], "still nothing beside the profile")
     finally:

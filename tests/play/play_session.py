@@ -34,10 +34,7 @@ def main(binary, library, artifacts, scale="1"):
             shot = eye.Image.load(desk.screenshot("deal-detail"))
             # The last card of every pile is the art drawn for the scale,
             # every pixel of it where its corner's device pixel lies.
-            check(all(eye.shows_exactly(shot, game.pictures[board.piles[i][-1]],
-                                        board.ox + eye.dev(5 + 76 * i, desk.scale),
-                                        board.oy + eye.dev(5 + 20 * 6, desk.scale), desk.scale)
-                      for i in range(7)),
+            check(board.mismatches(shot, game.pictures) == 0,
                   "the last cards are the art of the scale, pixel for pixel")
         if desk.scale > 1 and desk.scale == int(desk.scale):
             s = desk.scale

@@ -1,22 +1,30 @@
 # SPDX-FileCopyrightText: 2026 The Orvane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The game on a Wayland desktop, played by pointer: weston's X11 backend runs
-as a window inside Xvfb, so xdotool's pointer and keys reach the game through
-the compositor. At scale 1 and 2, once with a sound server and once with none:
-the dealt board reads off a screenshot (at 2x drawn at device resolution or as
-the 1x pictures pixel-doubled), a legal drop lands, a refused drop and a press
-on a face-down card leave the board as it was, and a last legal drop lands.
-With the sound server, a PulseAudio null sink, its monitor records the bell
-sound after each refusal and nothing after a legal drop; where the compositor
-offers its own bell, the ring requests read from the game's Wayland log stand
-for the sound. With no sound server the game plays on as before.
+"""The game on a Wayland desktop, played by pointer: a compositor (weston,
+KWin or mutter) runs nested as a window inside Xvfb, so xdotool's pointer and
+keys reach the game through it. At each of the compositor's scales (weston 1
+and 2; KWin and mutter 1, 1.5 and 2), with a sound server: the dealt board
+reads off a screenshot, a legal drop lands, a refused drop and a press on a
+face-down card leave the board as it was, and a last legal drop lands; under
+weston once more with no sound server. With the sound server, a PulseAudio
+null sink, its monitor records the bell sound after each refusal and nothing
+after a legal drop; where the compositor offers its own bell, the ring
+requests read from the game's Wayland log stand for the sound. Where the
+compositor's window shows the output's device pixels and the game draws at
+that scale (1.5 too, drawn from the art made for 1.5), the cards on screen
+equal the art for that scale exactly; a resampled window (mutter's nested
+window shows the logical size) is read by the nearest pictures.
+The buffer sizes the game commits are printed from its Wayland log.
 The deal is fixed through a stand-in for time() loaded from outside.
-Exits with 77 (a skip) when weston cannot start here.
-Usage: play_wayland.py ORVANE_BINARY CARD_LIBRARY ARTIFACTS FIXED_TIME_SHIM"""
+Exits with 77 (a skip) when the compositor is not installed or cannot start.
+Usage: play_wayland.py ORVANE_BINARY CARD_LIBRARY ARTIFACTS FIXED_TIME_SHIM [weston|kwin|mutter]"""
 
+import json
+import math
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -30,6 +38,10 @@ import player
 SKIP = 77
 SEED = 174  # a deal with legal moves at once
 LOUD = 500  # a 16-bit sample louder than this is sound, not the null sink's silence
+# At a fractional scale the game draws at the screen's own pixels from art
+# made for it (Qt 6.5 and later): the cards on screen must equal the art for
+# that scale exactly, as at whole scales.
+FRACTIONAL_SCALE_ART = True
 
 
 def check(cond, what):
@@ -38,40 +50,53 @@ def check(cond, what):
     print("ok:", what)
 
 
-class Weston:
-    """A weston of our own as a window on the X display, in a private runtime
-    folder; its output is width x height logical pixels at the scale."""
+class Compositor:
+    """A compositor of our own as a window on the X display, in a private
+    runtime folder; its output is width x height logical pixels at the scale."""
+
+    name = None
+    title = None  # how its window's title begins
+    device_pixels = True  # its window shows the output's device pixels
 
     def __init__(self, desk, runtime, scale, width=1000, height=740):
-        self.desk, self.runtime = desk, runtime
-        self.socket = "orvane-%d-%d" % (os.getpid(), scale)
+        self.desk, self.runtime, self.scale = desk, runtime, scale
+        self.socket = "orvane-%s-%d-%s" % (self.name, os.getpid(), scale)
         self.env = {k: v for k, v in desk.env.items()
                     if not k.startswith("QT_") and not k.startswith("PULSE_")
                     and k != "WAYLAND_DISPLAY"}
         self.env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=self.socket)
-        self.log = open(os.path.join(desk.artifacts, "weston-%dx.log" % scale), "w")
-        # Pixman, since without it weston looks for a GPU.
-        self.proc = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + self.socket,
-             "--width=%d" % width, "--height=%d" % height, "--scale=%d" % scale,
-             "--idle-time=0"], env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.log = open(os.path.join(desk.artifacts, "%s-%sx.log" % (self.name, scale)), "w")
+        # A session of its own, so that it goes with everything it started.
+        self.proc = subprocess.Popen(self.command(width, height), env=self.env, stdout=self.log,
+                                     stderr=subprocess.STDOUT, start_new_session=True)
         self.window = None
 
-    def started(self, timeout=15):
-        """True once the socket is up and weston's window shows on the display."""
+    def command(self, width, height):
+        raise NotImplementedError
+
+    def config(self, name):
+        """A private configuration folder for the compositor."""
+        path = os.path.join(self.runtime, name)
+        os.makedirs(path, exist_ok=True)
+        return path
+
+    @property
+    def shown(self):
+        """Screen pixels of its window to a logical pixel."""
+        return self.scale if self.device_pixels else 1
+
+    def started(self, timeout=30):
+        """True once the socket is up and the compositor's window shows."""
         path = os.path.join(self.runtime, self.socket)
         end = time.time() + timeout
         while time.time() < end and self.proc.poll() is None:
             if os.path.exists(path):
-                # Its window is known by its class; the title is set in a way
-                # xdotool's name search does not read.
-                found = subprocess.run(["xdotool", "search", "--class", "Weston Compositor"],
-                                       env=self.desk.env, capture_output=True, text=True)
-                if found.stdout.split():
-                    self.window = found.stdout.split()[-1]
+                found = self.find_window()
+                if found:
+                    self.window = found
                     self.x, self.y, self.w, self.h = self.desk.geometry(self.window)
-                    # Weston follows the pointer from the moment it enters
-                    # its window; one already inside when it maps is not seen.
+                    # The pointer is followed from the moment it enters the
+                    # window; one already inside when it maps is not seen.
                     self.desk.xdo("mousemove", self.x + self.w + 4, self.y + self.h + 4)
                     time.sleep(0.1)
                     self.park()
@@ -79,26 +104,108 @@ class Weston:
             time.sleep(0.1)
         return False
 
+    def find_window(self):
+        """Its window on the X display, by title (read from the tree, as not
+        every compositor sets the title xdotool's search reads)."""
+        tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.desk.env,
+                              capture_output=True, text=True).stdout
+        for line in tree.splitlines():
+            m = re.match(r'\s*(0x[0-9a-f]+) "([^"]*)"', line)
+            if m and m.group(2).startswith(self.title):
+                return str(int(m.group(1), 16))
+        return None
+
     def park(self):
-        """The pointer in the output's far corner, away from the game: weston
-        draws the pointer into its output, even once it has left the window."""
+        """The pointer in the output's far corner, away from the game: the
+        compositor draws the pointer into its output."""
         self.desk.xdo("mousemove", self.x + self.w - 2, self.y + self.h - 2)
         time.sleep(0.1)
 
     def screenshot(self, path):
-        """The output in device pixels, as weston shows it in its window."""
+        """The output as the compositor's window shows it."""
         subprocess.run(["import", "-silent", "-window", self.window, path], env=self.desk.env,
                        check=True)
         return path
 
     def stop(self):
-        self.proc.terminate()
+        try:
+            os.killpg(self.proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
         try:
             self.proc.wait(timeout=5)
         except subprocess.TimeoutExpired:
-            self.proc.kill()
+            os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
         self.log.close()
+
+
+class Weston(Compositor):
+    name = "weston"
+    title = "Weston Compositor"
+
+    def command(self, width, height):
+        # Pixman, since without it weston looks for a GPU.
+        return ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + self.socket,
+                "--width=%d" % width, "--height=%d" % height, "--scale=%d" % self.scale,
+                "--idle-time=0"]
+
+
+class KWin(Compositor):
+    """KWin's X11 windowed backend. Its window is the output in device
+    pixels; the output's scale comes from its output configuration (the
+    --scale option only sizes the window). Mesa's software OpenGL is asked
+    for so that compositing with OpenGL, which its system bell effect needs,
+    would load; on Xvfb (no DRI3) it falls back to its software compositor,
+    so the bell is not offered and the refusal is heard as the event sound."""
+
+    name = "kwin"
+    title = "KDE Wayland Compositor"
+
+    def command(self, width, height):
+        w, h = round(width * self.scale), round(height * self.scale)
+        config = self.config("kwin-config")
+        with open(os.path.join(config, "kwinoutputconfig.json"), "w") as f:
+            json.dump([
+                {"name": "outputs", "data": [{"connectorName": "X11-0", "scale": self.scale,
+                                              "mode": {"width": w, "height": h,
+                                                       "refreshRate": 60000}}]},
+                {"name": "setups", "data": [{"lidClosed": False, "outputs": [
+                    {"enabled": True, "outputIndex": 0, "position": {"x": 0, "y": 0},
+                     "priority": 0}]}]},
+            ], f)
+        self.env.update(XDG_CONFIG_HOME=config, LIBGL_ALWAYS_SOFTWARE="1", KWIN_COMPOSE="O2")
+        return ["dbus-run-session", "--", "kwin_wayland", "--x11-display", self.env["DISPLAY"],
+                "--socket", self.socket, "--width", str(w), "--height", str(h)]
+
+
+class Mutter(Compositor):
+    """mutter nested, its monitor the output's device size at the scale, with
+    fractional scales turned on; its window shows the logical size."""
+
+    name = "mutter"
+    title = "mutter"
+    device_pixels = False
+
+    def command(self, width, height):
+        config = self.config("mutter-config")
+        os.makedirs(os.path.join(config, "glib-2.0", "settings"), exist_ok=True)
+        with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as f:
+            f.write("[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n")
+        self.env.update(XDG_CONFIG_HOME=config, GSETTINGS_BACKEND="keyfile",
+                        MUTTER_DEBUG_DUMMY_MODE_SPECS="%dx%d" % (round(width * self.scale),
+                                                                 round(height * self.scale)),
+                        MUTTER_DEBUG_DUMMY_MONITOR_SCALES=str(self.scale))
+        return ["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11",
+                "--wayland-display=" + self.socket]
+
+
+# Each compositor with its program and the scales it is played at.
+COMPOSITORS = {
+    "weston": (Weston, "weston", (1, 2)),
+    "kwin": (KWin, "kwin_wayland", (1, 1.5, 2)),
+    "mutter": (Mutter, "mutter", (1, 1.5, 2)),
+}
 
 
 class SoundServer:
@@ -178,13 +285,14 @@ class Bells:
         return len(re.findall(r"xdg_system_bell_v1[@#]\d+\.ring\(", self._log()))
 
 
-def read_deal(shot, picture_sets, scale):
+def read_deal(shot, picture_sets, scale, shown):
     """(name of the picture set, board) for the first set that reads a whole
     deal off the screenshot, or (None, last board read)."""
     board = None
     for name, pictures in picture_sets:
         try:
-            board = eye.Board(shot, pictures, scale=scale)
+            origin = eye.resampled_origin(shot, pictures, shown, scale) if shown != scale else None
+            board = eye.Board(shot, pictures, origin=origin, scale=scale, shown=shown)
         except RuntimeError:  # no board on the screen yet
             return None, None
         if all(holds for holds, _ in board.deal_checks()):
@@ -193,60 +301,89 @@ def read_deal(shot, picture_sets, scale):
 
 
 class Session:
-    """The game on one weston, read through one picture set once the deal shows."""
+    """The game on one compositor, read through one picture set once the deal shows."""
 
-    def __init__(self, desk, weston, binary, library, shim, sound, label):
-        self.desk, self.weston, self.label = desk, weston, label
-        self.scale = desk.scale
+    def __init__(self, desk, comp, binary, library, shim, sound, label):
+        self.desk, self.comp, self.label = desk, comp, label
+        # Screen pixels to a board pixel, and the scale the game draws at.
+        self.shown = comp.shown
+        fractional = comp.scale != int(comp.scale)
+        self.art = comp.scale if FRACTIONAL_SCALE_ART or not fractional else math.floor(
+            comp.scale + 0.5)
+        self.exact = (comp.device_pixels or comp.scale == 1) and self.shown == self.art
         self.home = tempfile.mkdtemp(prefix="orvane-wayland-home-")
-        env = dict(weston.env, QT_QPA_PLATFORM="wayland", XDG_CONFIG_HOME=self.home,
+        env = dict(comp.env, QT_QPA_PLATFORM="wayland", XDG_CONFIG_HOME=self.home,
                    LD_PRELOAD=shim, ORVANE_FIXED_TIME=str(SEED), WAYLAND_DEBUG="client")
         if sound:
             env["PULSE_SERVER"] = sound.env["PULSE_SERVER"]
         else:
             # No sound server at all: one named where none listens, so none is
             # started on demand and none of the machine's own is reached.
-            env["PULSE_SERVER"] = "unix:" + os.path.join(weston.runtime, "no-sound-server")
+            env["PULSE_SERVER"] = "unix:" + os.path.join(comp.runtime, "no-sound-server")
         self.log_path = os.path.join(desk.artifacts, "orvane-%s.log" % label)
         self.log = open(self.log_path, "w")
         self.proc = subprocess.Popen([binary], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.bells = Bells(self.log_path)
         self.shots = 0
         self.pictures = None
+        self.origin = None
 
     def shot(self, step):
         self.shots += 1
         path = os.path.join(self.desk.artifacts,
                             "%s-%02d-%s.png" % (self.label, self.shots, step))
-        return self.weston.screenshot(path)
+        return self.comp.screenshot(path)
 
     def deal(self):
-        one = eye.load_library(self.desk.library)
-        sets = [("drawn at %dx" % self.scale, eye.load_library(self.desk.library, self.scale))]
-        if self.scale > 1:
-            sets.append(("1x pixel-repeated", eye.repeated(one, self.scale)))
+        art = self.art
+        sets = [("drawn at %sx" % art, eye.load_library(self.desk.library, art))]
+        if self.exact and art > 1:
+            sets.append(("1x pixel-repeated", eye.repeated(eye.load_library(self.desk.library),
+                                                           art)))
         # The window shows once the compositor has placed it and the game has
         # dealt; screenshots are taken until the board reads whole.
-        found, board = None, None
+        found, board, shot = None, None, None
         end = time.time() + 30
         while time.time() < end and found is None and self.proc.poll() is None:
             time.sleep(0.5)
-            found, board = read_deal(eye.Image.load(self.shot("deal")), sets, self.scale)
+            shot = eye.Image.load(self.shot("deal"))
+            found, board = read_deal(shot, sets, art, self.shown)
         check(self.proc.poll() is None, "%s: the game runs on Wayland" % self.label)
         if board:
             print(board.text())
         check(found is not None, "%s: the dealt board reads off the screen" % self.label)
-        print("ok: %s: the cards are %s" % (self.label, found))
         self.pictures = dict(sets)[found]
+        if self.exact:
+            print("ok: %s: the cards are %s" % (self.label, found))
+            check(found == sets[0][0] and board.mismatches(shot, self.pictures) == 0,
+                  "%s: every pixel of the last cards equals the art for %sx" % (self.label, art))
+        else:
+            self.origin = (board.ox, board.oy)
+            print("%s: the window is resampled (%s screen pixels to a board pixel, drawn at "
+                  "%sx): read by the nearest pictures, no exact-pixel check" %
+                  (self.label, self.shown, art))
+        print("%s: the game commits %s" % (self.label, self.buffers()))
         return board
+
+    def buffers(self):
+        """The largest buffer and viewport the game's Wayland log shows so
+        far: the main window's, as nothing else is open yet."""
+        with open(self.log_path, errors="replace") as f:
+            log = f.read()
+        sizes = re.findall(r"create_buffer\(new id wl_buffer[#@]\d+, \d+, (\d+), (\d+),", log)
+        views = re.findall(r"wp_viewport[#@]\d+\.set_destination\((\d+), (\d+)\)", log)
+        def largest(sizes):
+            return "x".join(max(sizes, key=lambda wh: int(wh[0]) * int(wh[1]))) if sizes else "none"
+        return "buffers of %s, viewport %s" % (largest(sizes), largest(views))
 
     def board(self, step):
         """The board once the screen has stopped changing."""
-        self.weston.park()
+        self.comp.park()
         last, board = None, None
         for _ in range(20):
             time.sleep(0.15)
-            board = eye.Board(eye.Image.load(self.shot(step)), self.pictures, scale=self.scale)
+            board = eye.Board(eye.Image.load(self.shot(step)), self.pictures, origin=self.origin,
+                              scale=self.art, shown=self.shown)
             if last is not None and board.piles == last.piles and board.reserve == last.reserve:
                 return board
             last = board
@@ -258,9 +395,19 @@ class Session:
             return name in f.read()
 
     def drag(self, start, end):
-        """A drag in output pixels, as the pointer moves on the X display."""
-        self.desk.drag((self.weston.x + start[0], self.weston.y + start[1]),
-                       (self.weston.x + end[0], self.weston.y + end[1]))
+        """A drag in screen pixels of the compositor's window."""
+        self.desk.drag((self.comp.x + start[0], self.comp.y + start[1]),
+                       (self.comp.x + end[0], self.comp.y + end[1]))
+
+    def statistics(self):
+        """The Game Statistics dialog opened from the keyboard, shown, closed."""
+        for key in ("alt+g", "s"):
+            self.desk.xdo("key", key)
+            time.sleep(0.7)
+        time.sleep(1)
+        self.shot("statistics")
+        self.desk.xdo("key", "Escape")
+        time.sleep(0.5)
 
     def stop(self):
         if self.proc.poll() is None:
@@ -341,33 +488,39 @@ def play(session, sound):
                                     eye.card_name(board.piles[dst][-1])))
     refused("refused-drop", board.screen_point(src, k), board.pile_point(dst))
     press = board.screen_point(0, 0)
-    refused("face-down-press", press, (press[0] + 60 * session.scale, press[1] + 150 * session.scale))
+    refused("face-down-press", press,
+            (int(press[0] + 60 * session.shown), int(press[1] + 150 * session.shown)))
     if not bell_offered:
         check(session.maps("libcanberra"), "%s: the sound library is loaded by the first beep"
               % label)
     legal("legal-drop-after")
     check(session.proc.poll() is None, "%s: the game still runs" % label)
+    session.statistics()
     # A termination signal closes the game as a confirmed close does: the
     # beep's thread ends before the toolkit's connection to the compositor.
     session.proc.terminate()
     check(session.proc.wait(timeout=10) == 0, "%s: the game ends cleanly" % label)
 
 
-def run_at(scale, binary, library, artifacts, shim):
-    """False when weston does not start."""
+def run_at(kind, scale, binary, library, artifacts, shim):
+    """False when the compositor does not start."""
     runtime = tempfile.mkdtemp(prefix="orvane-wayland-")
     os.chmod(runtime, 0o700)
-    desk = player.Desktop(os.path.join(artifacts, "%dx" % scale), wm=False, scale=scale)
+    name = kind.name
+    desk = player.Desktop(os.path.join(artifacts, "%s-%sx" % (name, scale)), wm=False,
+                          scale=math.ceil(scale))
     desk.library = library
-    weston = sound = session = None
+    comp = sound = session = None
     try:
-        weston = Weston(desk, runtime, scale)
-        if not weston.started():
+        comp = kind(desk, runtime, scale)
+        if not comp.started():
             return False
-        for with_sound in (True, False):
-            label = "%dx-%s" % (scale, "sound" if with_sound else "no-sound-server")
+        # Once without a sound server too, where the game is heard only
+        # through the compositor's bell or not at all (under weston).
+        for with_sound in (True, False) if name == "weston" else (True,):
+            label = "%s-%sx-%s" % (name, scale, "sound" if with_sound else "no-sound-server")
             sound = SoundServer(runtime, desk.artifacts) if with_sound else None
-            session = Session(desk, weston, binary, library, shim, sound, label)
+            session = Session(desk, comp, binary, library, shim, sound, label)
             play(session, sound)
             session.stop()
             session = None
@@ -376,23 +529,33 @@ def run_at(scale, binary, library, artifacts, shim):
                 sound = None
         return True
     finally:
-        for part in (session, sound, weston):
+        for part in (session, sound, comp):
             if part:
                 part.stop()
         desk.close()
         shutil.rmtree(runtime, ignore_errors=True)
 
 
-def main(binary, library, artifacts, shim):
-    if not shutil.which("weston"):
-        print("weston is not installed: skipped")
-        sys.exit(SKIP)
+def skip(why):
+    """A skip, unless the environment requires KWin and mutter to run (the
+    Debian 13 lane installs them)."""
+    if os.environ.get("ORVANE_COMPOSITORS_REQUIRED") == "1":
+        raise AssertionError(why + ", and ORVANE_COMPOSITORS_REQUIRED=1 forbids a skip")
+    print(why + ": skipped")
+    sys.exit(SKIP)
+
+
+def main(binary, library, artifacts, shim, name="weston"):
+    kind, program, scales = COMPOSITORS[name]
+    if not shutil.which(program):
+        skip("%s is not installed" % program)
     os.makedirs(artifacts, exist_ok=True)
-    for scale in (1, 2):
-        if not run_at(scale, binary, library, artifacts, shim):
-            print("weston does not start here (see weston-%dx.log): skipped" % scale)
-            sys.exit(SKIP)
+    for scale in scales:
+        start = time.time()
+        if not run_at(kind, scale, binary, library, artifacts, shim):
+            skip("%s does not start here (see %s-%sx.log)" % (name, name, scale))
+        print("%s at %sx: %.0f s" % (name, scale, time.time() - start))
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:5])
+    main(*sys.argv[1:6])

@@ -4,13 +4,11 @@
 can, ends cleanly on SIGTERM, and writes back only what it may, keeping the
 rest of the file. Usage: damaged_profile.py ORVANE_BINARY"""
 
-import fcntl
 import os
 import pwd
 import random
 import shutil
 import stat
-import subprocess
 import sys
 
 import harness
@@ -75,11 +73,14 @@ def no_home(home, ini):
 #   at        where the profile's record lies, when not at the profile's path
 #   absent    files no run may create
 #   locked    another process holds the writers' lock for the whole run
+#   journal   games kept beside the profile, to be folded in by a later write
+#   next      values after one more run, with nothing held (section.key -> value)
 #   seconds   the longest the game may take to end after SIGTERM (default 10:
 #             no hang; a large profile's rows also include the rest of the
 #             start-up, which reads it, and sanitizer builds are slow)
 # Every row also checks that a file outside the profile's folder is untouched,
-# that the folder gains no file but the profile, and how long the game took
+# that the folder gains no file but the profile and the games kept beside it,
+# and how long the game took
 # to end after SIGTERM.
 CASES = [
     ("folder missing", lambda home, ini: os.path.join(home, "not", "yet"),
@@ -141,9 +142,12 @@ CASES = [
      link(os.path.join(home, "fifo"), ini), dict(same=True, warn=1, link=True, seconds=1.0)),
     ("a symlink to /dev/null", lambda home, ini: link("/dev/null", ini),
      dict(same=True, warn=1, link=True, absent=["/dev/null.lock"], seconds=1.0)),
-    # The wait for the lock, about a second, and never more.
+    # The wait for the lock, about a second, and never more. The abandoned
+    # game waits beside the profile; the card back is what the line is about.
+    # The next run folds the game in and counts its own.
     ("the lock held by another process", lambda home, ini: write(ini, GOOD),
-     dict(same=True, warn=1, locked=True, seconds=2.0)),
+     dict(same=True, warn=1, locked=True, seconds=2.0, journal=1,
+          next={"Statistics.Won": "3", "Statistics.Lost": "6", "Options.Cardback": "56"})),
     ("no home folder at all", no_home, dict(warn=1, root=True)),
 ]
 
@@ -167,18 +171,6 @@ def listing(folder):
     return set(os.listdir(folder)) if os.path.isdir(folder) else set()
 
 
-def hold_lock(folder):
-    """Another process holding the writers' lock on the folder until killed."""
-    os.makedirs(folder, exist_ok=True)
-    holder = subprocess.Popen([sys.executable, "-c", "import fcntl, os, sys, time\n"
-                               "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
-                               "fcntl.flock(fd, fcntl.LOCK_EX)\n"
-                               "print('held', flush=True)\n"
-                               "time.sleep(600)\n", folder], stdout=subprocess.PIPE)
-    assert holder.stdout.readline() == b"held\n"
-    return holder
-
-
 def check(binary, name, setup, want):
     if want.get("root") and os.geteuid() != 0:
         return None
@@ -197,7 +189,7 @@ def check(binary, name, setup, want):
         ini = os.path.join(config, "orvane", "orvane.ini")
     folder = os.path.dirname(ini)
     before, before_names = snapshot(ini), listing(folder)
-    holder = hold_lock(folder) if want.get("locked") else None
+    holder = harness.hold_lock(folder) if want.get("locked") else None
     rc, err, seconds = harness.run_game(binary, run["config"], cwd=run.get("cwd"),
                                         user=run.get("user"))
     if holder:
@@ -216,7 +208,8 @@ def check(binary, name, setup, want):
     if open(victim, "rb").read() != PRECIOUS:
         problems.append("the file outside the profile's folder was changed")
     extra = listing(folder) - before_names - {"orvane.ini"}
-    if extra:
+    kept = [n for n in harness.journal(folder) if n in extra] if extra else []
+    if len(kept) != want.get("journal", 0) or len(extra) != len(kept):
         problems.append("files left beside the profile: %r" % sorted(extra))
     if "cwd" in run and os.listdir(run["cwd"]):
         problems.append("files in the working folder: %r" % os.listdir(run["cwd"]))
@@ -243,6 +236,17 @@ def check(binary, name, setup, want):
                 problems.append("%r appears %d times" % (piece, data.count(piece)))
         if "prefix" in want and not data.startswith(want["prefix"]):
             problems.append("the old content was not kept in front")
+    if "next" in want:
+        rc, err, _ = harness.run_game(binary, run["config"])
+        values = harness.parse_profile(open(ini, "rb").read())
+        for name_key, value in want["next"].items():
+            section, key = name_key.split(".")
+            if values.get(section, {}).get(key) != value:
+                problems.append("after the next run %s is %r, not %r"
+                                % (name_key, values.get(section, {}).get(key), value))
+        if rc != 0 or listing(folder) - before_names - {"orvane.ini"}:
+            problems.append("the next run: exit code %s, beside the profile %r"
+                            % (rc, sorted(listing(folder) - before_names)))
     shutil.rmtree(home, ignore_errors=True)
     return problems, seconds
 

@@ -8,6 +8,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -40,12 +41,17 @@ def _reachable_copy(binary):
     return os.path.join(folder, os.path.basename(binary))
 
 
-def start_game(binary, config_home, cwd=None, user=None):
+def start_game(binary, config_home, cwd=None, user=None, preload=None):
     """Starts the game and returns once it handles termination signals (its
     signal pipe exists: the child gets no other pipe from us). Without a
     config_home, neither XDG_CONFIG_HOME nor HOME is set; user is a uid to run
-    as."""
+    as; preload a library to load into the game first."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    if preload:
+        env["LD_PRELOAD"] = preload
+        # Under AddressSanitizer its runtime is then not the first library.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
+                                                     "verify_asan_link_order=0"]))
     if config_home is None:
         env.pop("XDG_CONFIG_HOME", None)
         env.pop("HOME", None)
@@ -73,12 +79,15 @@ def end_game(proc, settle=0.3, sig=signal.SIGTERM):
     return end_games([proc], settle, sig)[0]
 
 
-def end_games(procs, settle=0.3, sig=signal.SIGTERM):
-    """end_game for several games at the same moment: each gets the signal
-    before any is waited for. A list of (exit code, standard error)."""
+def end_games(procs, settle=0.3, sig=signal.SIGTERM, stagger=0.0):
+    """end_game for several games at the same moment, or stagger seconds
+    apart: each gets the signal before any is waited for. A list of (exit
+    code, standard error)."""
     time.sleep(settle)
     signalled = time.time()
-    for proc in procs:
+    for i, proc in enumerate(procs):
+        if i and stagger:
+            time.sleep(stagger)
         if proc.poll() is None:
             proc.send_signal(sig)
     return [_wait_end(proc, signalled) for proc in procs]
@@ -102,6 +111,25 @@ def _wait_end(proc, signalled):
     text = proc.err.read().decode("utf-8", "replace")
     proc.err.close()
     return rc, text
+
+
+def hold_lock(folder, seconds=600):
+    """Another process holding the writers' lock on the folder for the
+    seconds given, or until killed; returns once it holds it."""
+    os.makedirs(folder, exist_ok=True)
+    holder = subprocess.Popen([sys.executable, "-c", "import fcntl, os, sys, time\n"
+                               "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
+                               "fcntl.flock(fd, fcntl.LOCK_EX)\n"
+                               "print('held', flush=True)\n"
+                               "time.sleep(float(sys.argv[2]))\n", folder, str(seconds)],
+                              stdout=subprocess.PIPE)
+    assert holder.stdout.readline() == b"held\n"
+    return holder
+
+
+def journal(folder):
+    """The games kept beside the profile, waiting to be folded in."""
+    return sorted(n for n in os.listdir(folder) if n.startswith("orvane.ini.game-"))
 
 
 def run_game(binary, config_home, cwd=None, settle=0.3, user=None):

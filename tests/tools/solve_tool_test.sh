@@ -109,3 +109,62 @@ else
     ! grep -q -E '^(271175|#)' <<<"$out" || { echo "out of memory: a verdict or a summary"; exit 1; }
     echo "ok: a search out of memory stops the range with one line and status 1"
 fi
+
+# A write that fails ends the tool at once with one line and status 1, however
+# long the run would be; a closed pipe ends it by SIGPIPE, or with the line
+# where SIGPIPE is ignored. Each case: what runs, its status, its line.
+board='AH|||||||'
+while IFS='~' read -r label command want_rc want_err; do
+    set +e
+    err=$(timeout 20 bash -c "$command" 2>&1 >/dev/null)
+    rc=$?
+    set -e
+    [ "$rc" = "$want_rc" ] || { echo "$label: status $rc, $err"; exit 1; }
+    [ "$err" = "$want_err" ] || { echo "$label: says '$err'"; exit 1; }
+done <<CASES
+a seed on a full disk~"$tool" 9 >/dev/full~1~orvane-solve: cannot write the output: No space left on device
+a board on a full disk~"$tool" --board '$board' >/dev/full~1~orvane-solve: cannot write the output: No space left on device
+a range on a full disk~"$tool" --range 1 2000 >/dev/full~1~orvane-solve: cannot write the output: No space left on device
+four billion seeds on a full disk~"$tool" --range 1 4000000000 --jobs 4 >/dev/full~1~orvane-solve: cannot write the output: No space left on device
+the usage on a full disk~"$tool" --help >/dev/full~1~orvane-solve: cannot write the output: No space left on device
+a closed pipe~"$tool" --range 1 4000000000 | true; exit \${PIPESTATUS[0]}~141~
+a closed pipe, SIGPIPE ignored~trap '' PIPE; "$tool" --range 1 4000000000 | true; exit \${PIPESTATUS[0]}~1~orvane-solve: cannot write the output: Broken pipe
+CASES
+echo "ok: a failed write ends the tool at once with one line and status 1"
+
+# Stopped by a signal, the output ends on a whole CSV line, every seed up to
+# the last written is there once, and one line names that seed; the status
+# is 128 + the signal. A hangup the caller ignores (nohup) is ignored.
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+for sig in INT TERM HUP; do
+    env --default-signal="$sig" "$tool" --range 1 4000000000 --jobs 2 >"$out" 2>"$err" &
+    pid=$!
+    # Stopped once a few seeds are out.
+    for _ in $(seq 300); do
+        [ "$(wc -l <"$out")" -lt 3 ] || break
+        sleep 0.1
+    done
+    kill -s "$sig" $pid
+    set +e
+    wait $pid
+    rc=$?
+    set -e
+    [ "$rc" = $((128 + $(kill -l "$sig"))) ] || { echo "SIG$sig: status $rc"; exit 1; }
+    [ "$(tail -c 1 "$out" | od -An -c | tr -d ' ')" = '\n' ] || { echo "SIG$sig: the last line cut"; exit 1; }
+    last=$(tail -n 1 "$out" | cut -d, -f1)
+    [ "$(sed 1d "$out" | grep -c -E '^[0-9]+,(WIN|LOSS|UNKNOWN),[0-9]+,[0-9.]+$')" = "$last" ] &&
+        [ "$(sed 1d "$out" | cut -d, -f1 | tr '\n' ' ')" = "$(seq -s ' ' 1 "$last") " ] ||
+        { echo "SIG$sig: not every seed up to $last, once"; exit 1; }
+    [ "$(cat "$err")" = "orvane-solve: stopped by SIG$sig; the last seed written is $last" ] ||
+        { echo "SIG$sig: says '$(cat "$err")'"; exit 1; }
+done
+env --ignore-signal=HUP "$tool" --range 1 4000000000 >/dev/null 2>"$err" &
+pid=$!
+sleep 0.5
+kill -s HUP $pid
+sleep 0.5
+kill -0 $pid 2>/dev/null || { echo "an ignored SIGHUP ended the tool"; exit 1; }
+kill -s TERM $pid
+wait $pid || true
+echo "ok: a signal leaves whole lines, a line naming the last seed and status 128 + the signal"

@@ -4,10 +4,16 @@
 #include "game/solver.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <mutex>
@@ -15,6 +21,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -93,13 +101,104 @@ std::string Token(std::string_view token) {
     std::exit(kBadInput);
 }
 
+// Standard output, written whole lines at a time with write(2), so that a
+// stop by signal never cuts a line and a failed write is seen at once. The
+// signals that end a run are taken by a thread of their own, which waits for
+// a write under way to finish, says where the run stopped and ends it.
+class COut {
+public:
+    static COut& Get() {
+        static COut* out = new COut; // never destroyed: the signal thread may use it during exit
+        return *out;
+    }
+
+    // Appends printf-style text to what the next Flush writes.
+    [[gnu::format(printf, 2, 3)]] void Add(const char* format, ...) {
+        va_list args, again;
+        va_start(args, format);
+        va_copy(again, args);
+        const int n = std::vsnprintf(nullptr, 0, format, args);
+        va_end(args);
+        if (n > 0) {
+            const size_t at = m_pending.size();
+            m_pending.resize(at + size_t(n) + 1);
+            std::vsnprintf(m_pending.data() + at, size_t(n) + 1, format, again);
+            m_pending.pop_back();
+        }
+        va_end(again);
+    }
+    void Add(std::string_view text) { m_pending += text; }
+
+    // Writes what was added; `done` then describes how far the run got, for
+    // the line a signal leaves. On an error, says so on stderr and ends the
+    // tool with status 1 (a closed pipe ends it by SIGPIPE first).
+    void Flush(std::string done = {}) {
+        const std::lock_guard lock(m_writing);
+        for (size_t at = 0; at < m_pending.size();) {
+            const ssize_t n = ::write(STDOUT_FILENO, m_pending.data() + at, m_pending.size() - at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                std::fprintf(stderr, "orvane-solve: cannot write the output: %s\n",
+                             n < 0 ? std::strerror(errno) : "nothing written");
+                std::_Exit(kFailed);
+            }
+            at += size_t(n);
+        }
+        m_pending.clear();
+        if (!done.empty())
+            m_done = std::move(done);
+    }
+
+    // Takes SIGINT, SIGTERM and SIGHUP from here on, in every thread started later.
+    void CatchStops(std::string notYet) {
+        m_done = std::move(notYet);
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+            // A signal the caller ignores (nohup, a background job) stays ignored.
+            struct sigaction now = {};
+            if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
+                sigaddset(&set, sig);
+        }
+        if (sigisemptyset(&set))
+            return;
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        std::thread([this, set] {
+            int sig = 0;
+            while (sigwait(&set, &sig) != 0) {
+            }
+            // A write that cannot finish (a reader that stopped reading) does
+            // not hold the stop for long; the line may then be cut.
+            if (m_writing.try_lock_for(std::chrono::seconds(2)))
+                std::fprintf(stderr, "orvane-solve: stopped by %s; %s\n", Name(sig),
+                             m_done.c_str());
+            else
+                std::fprintf(stderr,
+                             "orvane-solve: stopped by %s while the output was blocked; "
+                             "its last line may be cut\n",
+                             Name(sig));
+            std::_Exit(128 + sig);
+        }).detach();
+    }
+
+private:
+    static const char* Name(int sig) {
+        return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "SIGHUP";
+    }
+    std::string m_pending;
+    std::timed_mutex m_writing; // held while a write is under way and by a stop
+    std::string m_done;         // guarded by m_writing
+};
+
 void Usage() {
-    std::printf("usage: orvane-solve [--nodes N] SEED\n"
-                "       orvane-solve [--nodes N] --range FIRST LAST [--jobs N]\n"
-                "       orvane-solve [--nodes N] --board TEXT\n"
-                "Decides whether the deal of a seed, or a board in the notation of the\n"
-                "tests, can be won with every card known: WIN with a line of moves,\n"
-                "LOSS, or UNKNOWN when the search meets its limit of positions.\n");
+    COut::Get().Add("usage: orvane-solve [--nodes N] SEED\n"
+                    "       orvane-solve [--nodes N] --range FIRST LAST [--jobs N]\n"
+                    "       orvane-solve [--nodes N] --board TEXT\n"
+                    "Decides whether the deal of a seed, or a board in the notation of the\n"
+                    "tests, can be won with every card known: WIN with a line of moves,\n"
+                    "LOSS, or UNKNOWN when the search meets its limit of positions.\n");
+    COut::Get().Flush();
 }
 
 template <class T> T Number(const char* text, T low, T high, const char* what) {
@@ -131,18 +230,21 @@ Timed TimedSolve(const solver::Position& pos, uint64_t limit) {
 }
 
 int SolveOne(const solver::Position& pos, uint64_t limit) {
-    std::fputs(solver::FormatBoard(pos).c_str(), stdout);
+    COut& out = COut::Get();
+    out.CatchStops("nothing written");
+    out.Add(solver::FormatBoard(pos));
+    out.Flush("the board written, no verdict");
     const Timed t = TimedSolve(pos, limit);
-    std::printf("%s", solver::VerdictName(t.result.verdict));
+    out.Add("%s", solver::VerdictName(t.result.verdict));
     if (t.result.verdict == solver::Verdict::Win)
-        std::printf(" in %zu moves", t.result.moves.size());
-    std::printf(" (%llu positions, %.1f ms)\n", static_cast<unsigned long long>(t.result.nodes),
-                t.ms);
+        out.Add(" in %zu moves", t.result.moves.size());
+    out.Add(" (%llu positions, %.1f ms)\n", static_cast<unsigned long long>(t.result.nodes), t.ms);
     solver::Position at = pos;
     for (size_t i = 0; i < t.result.moves.size(); ++i) {
-        std::printf("%4zu. %s\n", i + 1, solver::FormatMove(at, t.result.moves[i]).c_str());
+        out.Add("%4zu. %s\n", i + 1, solver::FormatMove(at, t.result.moves[i]).c_str());
         solver::Apply(at, t.result.moves[i]);
     }
+    out.Flush("the verdict written");
     return 0;
 }
 
@@ -214,17 +316,19 @@ int SolveRange(uint64_t first, uint64_t last, unsigned jobs, uint64_t limit) {
     uint64_t count[3] = {};
     CTimes times;
     std::vector<Slow> slowest; // the slowest first
-    std::printf("seed,verdict,nodes,ms\n");
-    std::fflush(stdout);
+    COut& out = COut::Get();
+    out.CatchStops("no seed written");
+    out.Add("seed,verdict,nodes,ms\n");
+    out.Flush();
 
     // Under the lock: prints every deal that is ready in seed order.
     auto print = [&] {
         bool any = false;
         for (Outcome* o; printed < n && (o = &window[printed % kWindow])->ready; ++printed) {
             const uint64_t seed = first + printed;
-            std::printf("%llu,%s,%llu,%.3f\n", static_cast<unsigned long long>(seed),
-                        solver::VerdictName(o->verdict), static_cast<unsigned long long>(o->nodes),
-                        o->ms);
+            out.Add("%llu,%s,%llu,%.3f\n", static_cast<unsigned long long>(seed),
+                    solver::VerdictName(o->verdict), static_cast<unsigned long long>(o->nodes),
+                    o->ms);
             ++count[int(o->verdict)];
             times.Add(o->ms);
             if (slowest.size() < kSlowest || o->ms > slowest.back().outcome.ms) {
@@ -238,7 +342,7 @@ int SolveRange(uint64_t first, uint64_t last, unsigned jobs, uint64_t limit) {
             any = true;
         }
         if (any) {
-            std::fflush(stdout);
+            out.Flush("the last seed written is " + std::to_string(first + printed - 1));
             room.notify_all();
         }
     };
@@ -292,30 +396,30 @@ int SolveRange(uint64_t first, uint64_t last, unsigned jobs, uint64_t limit) {
     for (std::thread& t : threads)
         t.join();
     if (!failure.empty()) {
-        std::fflush(stdout);
         std::fprintf(stderr, "orvane-solve: stopped at %s (try fewer --jobs or a lower --nodes)\n",
                      failure.c_str());
         return kFailed;
     }
 
-    std::printf("# %llu deals, seeds %llu to %llu, at most %llu positions each\n",
-                static_cast<unsigned long long>(n), static_cast<unsigned long long>(first),
-                static_cast<unsigned long long>(last), static_cast<unsigned long long>(limit));
-    std::printf("# WIN %s\n", Share(count[0], n).c_str());
-    std::printf("# LOSS %s\n", Share(count[1], n).c_str());
-    std::printf("# UNKNOWN %s\n", Share(count[2], n).c_str());
-    std::printf("# time per deal on one core: median %.3f ms, p99 %.3f ms, max %.3f ms "
-                "(seed %llu, %llu positions)\n",
-                std::min(times.Quantile(0.5, n), slowest.front().outcome.ms),
-                std::min(times.Quantile(0.99, n), slowest.front().outcome.ms),
-                slowest.front().outcome.ms, static_cast<unsigned long long>(slowest.front().seed),
-                static_cast<unsigned long long>(slowest.front().outcome.nodes));
-    std::printf("# slowest deals:");
+    out.Add("# %llu deals, seeds %llu to %llu, at most %llu positions each\n",
+            static_cast<unsigned long long>(n), static_cast<unsigned long long>(first),
+            static_cast<unsigned long long>(last), static_cast<unsigned long long>(limit));
+    out.Add("# WIN %s\n", Share(count[0], n).c_str());
+    out.Add("# LOSS %s\n", Share(count[1], n).c_str());
+    out.Add("# UNKNOWN %s\n", Share(count[2], n).c_str());
+    out.Add("# time per deal on one core: median %.3f ms, p99 %.3f ms, max %.3f ms "
+            "(seed %llu, %llu positions)\n",
+            std::min(times.Quantile(0.5, n), slowest.front().outcome.ms),
+            std::min(times.Quantile(0.99, n), slowest.front().outcome.ms),
+            slowest.front().outcome.ms, static_cast<unsigned long long>(slowest.front().seed),
+            static_cast<unsigned long long>(slowest.front().outcome.nodes));
+    out.Add("# slowest deals:");
     for (const Slow& s : slowest)
-        std::printf(" %llu (%s, %.1f ms)%s", static_cast<unsigned long long>(s.seed),
-                    solver::VerdictName(s.outcome.verdict), s.outcome.ms,
-                    &s == &slowest.back() ? "" : ",");
-    std::printf("\n");
+        out.Add(" %llu (%s, %.1f ms)%s", static_cast<unsigned long long>(s.seed),
+                solver::VerdictName(s.outcome.verdict), s.outcome.ms,
+                &s == &slowest.back() ? "" : ",");
+    out.Add("\n");
+    out.Flush("the summary written");
     return 0;
 }
 
