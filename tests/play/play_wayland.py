@@ -337,9 +337,11 @@ class Session:
     def deal(self):
         art = self.art
         sets = [("drawn at %sx" % art, eye.load_library(self.desk.library, art))]
-        if self.exact and art > 1:
+        # The 1x art repeated stands in only at a whole scale: at a fractional
+        # one the game shows blank cards rather than resample it.
+        if self.exact and art > 1 and art == int(art):
             sets.append(("1x pixel-repeated", eye.repeated(eye.load_library(self.desk.library),
-                                                           art)))
+                                                           int(art))))
         # The window shows once the compositor has placed it and the game has
         # dealt; screenshots are taken until the board reads whole.
         found, board, shot = None, None, None
