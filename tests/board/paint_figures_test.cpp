@@ -5,6 +5,7 @@
 #include "tests/common/paint_figures.h"
 #include "tests/common/temp_profile.h"
 
+#include <QFocusEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +42,31 @@ TEST_P(PaintFiguresTest, PaintsWriteOnlyWhatChanges) {
     const CPaintFigures full = FullRepaints(m_board, 3);
     EXPECT_GE(full.WrittenPerNeeded(), 1.0);
     EXPECT_LE(full.WrittenPerNeeded(), 1.1);
+}
+
+// The board shows no focus: the window's activation and focus changes send
+// the compositor no frame (on Wayland a second buffer while it holds the first).
+TEST_P(PaintFiguresTest, FocusAndActivationPaintNothing) {
+    struct CPaints : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+        int n = 0;
+    } paints;
+    QWidget* pBoard = m_board.m_pView->Widget();
+    ShowOnScreen();
+    pBoard->installEventFilter(&paints);
+    for (QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+        QEvent e(type);
+        QApplication::sendEvent(pBoard->window(), &e);
+    }
+    for (QEvent::Type type : {QEvent::FocusOut, QEvent::FocusIn}) {
+        QFocusEvent e(type, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(pBoard, &e);
+    }
+    ShowOnScreen();
+    EXPECT_EQ(paints.n, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PaintFiguresTest, ::testing::Values(1, 2),
