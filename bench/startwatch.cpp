@@ -2,13 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and watches the X server until its window is drawn.
 //
-// Usage: orvane_startwatch [--fill] PROGRAM [ARGS...]
+// Usage: orvane_startwatch [--fill | --window ID] PROGRAM [ARGS...]
 // Prints "MS KB CPU_MS": milliseconds from the start until the window first
 // showed the picture it then kept for 100 ms (and that is not one colour),
 // the peak resident size (VmHWM) and the user+system CPU time, both read
 // just before the program is ended with SIGTERM (SIGKILL if it lingers).
 // With --fill, once the window is drawn it is resized to cover the whole
 // screen, and memory and CPU time are read when it is drawn again at that size.
+// With --window, the X window ID is watched instead of the program's own: a
+// Wayland compositor's output on the X display, with a background of one
+// colour and no panel, which the program's window then changes.
 #include "watch.h"
 
 #include <xcb/xcb.h>
@@ -127,10 +130,15 @@ bool WaitDrawn(xcb_connection_t* c, xcb_window_t root, xcb_atom_t pidAtom, pid_t
 int main(int argc, char** argv) {
     int nArg = 1;
     const bool bFill = argc > 1 && std::strcmp(argv[1], "--fill") == 0;
+    xcb_window_t w = 0;
     if (bFill)
         ++nArg;
+    else if (argc > 2 && std::strcmp(argv[1], "--window") == 0) {
+        w = xcb_window_t(std::strtoul(argv[2], nullptr, 0));
+        nArg += 2;
+    }
     if (argc <= nArg) {
-        std::fprintf(stderr, "usage: orvane_startwatch [--fill] PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: orvane_startwatch [--fill | --window ID] PROGRAM [ARGS...]\n");
         return 2;
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -149,7 +157,6 @@ int main(int argc, char** argv) {
         _exit(127);
     }
 
-    xcb_window_t w = 0;
     Clock::time_point tDrawn{}, tFilled{};
     bool bDone = WaitDrawn(c, root, pidAtom, pid, &w, 0, 0, t0 + std::chrono::seconds(10), &tDrawn);
     if (bDone && bFill) {
