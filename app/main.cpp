@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point: a desktop check, the application, the message loop, shut-down.
 #include "orvaneapp.h"
+#include "platform/graphicsstack.h"
 #include "platform/qtenv.h"
 #include "version.h"
 
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
     // Qt warns on every start where the session has no runtime folder or no
     // UTF-8 locale.
     PrepareQtEnvironment();
+    // The board is drawn by the game's own raster code: no OpenGL stack.
+    KeepGraphicsStackUnloaded();
     // Whole scale factors only, the nearest one (halves up): a board pixel is
     // then a whole block of screen pixels, cards stay sharp, and the menus and
     // the cards keep the size they have to each other at 1x.
