@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 # packages of its own, comes with the tests (a desktop with a sound server
 # has it already; without it the sound goes through ALSA).
 GAME_PACKAGES=(
-    build-essential cmake qt6-base-dev zlib1g-dev libwayland-dev libwayland-bin
+    build-essential cmake qt6-base-dev qt6-wayland-dev zlib1g-dev libwayland-dev libwayland-bin
     fonts-dejavu-core fonts-dejavu-extra
     libcanberra0 sound-theme-freedesktop
 )

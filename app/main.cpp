@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point: a desktop check, the application, the message loop, shut-down.
 #include "orvaneapp.h"
+#include "platform/graphicsstack.h"
 #include "platform/qtenv.h"
 #include "version.h"
 
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
     // Qt warns on every start where the session has no runtime folder or no
     // UTF-8 locale.
     PrepareQtEnvironment();
+    // The board is drawn by the game's own raster code: no OpenGL stack.
+    KeepGraphicsStackUnloaded();
     // Menus, dialogs and the board all take the one scale Qt settles on.
     ChooseScaleRounding();
     // The command line is ignored, options Qt itself would act on included.

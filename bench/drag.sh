@@ -4,8 +4,9 @@
 # Drag latency and CPU time per drag step of the game beside a bare Qt window (the floor), on a real X server.
 #
 # Usage: bench/drag.sh [game binary or build folder] [floor binary]
-# At device scale 1 (1280 x 1024 screen), 1.5 (QT_SCALE_FACTOR=1.5, 1920 x 1536
-# screen) and 2 (QT_SCALE_FACTOR=2, 2560 x 1600 screen): LAUNCHES launches (default 4), each of the game and the floor side
+# At device scale 1 (1280 x 1024 screen), 1.5 (QT_SCALE_FACTOR=1.5, 1920 x
+# 1536 screen) and 2 (QT_SCALE_FACTOR=2, 2560 x 1600
+# screen): LAUNCHES launches (default 4), each of the game and the floor side
 # by side, which orvane_dragwatch (see its header for the whole method) drags
 # by turns, DRAGS drags each (default 4) of STEPS timed pointer moves
 # (default 100). The two swap sides, and which starts first, from one launch
@@ -21,6 +22,10 @@
 # ns) / all moves; beside it the same from /proc/PID/stat's user + system
 # ticks, which at 10 ms a tick is too coarse for a ratio over a few hundred
 # moves of well under a millisecond each.
+# Then the same on Wayland at each scale of WAYLAND_SCALES: two westons of
+# our own side by side (their X11 backend, inside the private Xvfb), one
+# program on each; the damage watched is that of weston's output window, so
+# the latency includes weston's repaint, alike for both.
 set -u
 
 LAUNCHES=${LAUNCHES:-4}
@@ -39,7 +44,10 @@ launch() {
     if [ $(($2 % 2)) -eq 0 ]; then
         game=1 first=$FLOOR second=$GAME
     fi
-    watch_at "$1" --scale "$1" --drags "$DRAGS" --steps "$STEPS" --quiet "$QUIET" \
+    # On Wayland the compositor gives the scale; Qt's factor stays 1.
+    local qtScale=$1
+    [ ${#ON_WAYLAND[@]} -gt 0 ] && qtScale=1
+    watch_at "$qtScale" --scale "$1" --drags "$DRAGS" --steps "$STEPS" --quiet "$QUIET" "${ON_WAYLAND[@]}" \
         "$first" "$second" >"$out" 2>>"$WORK/errors" || {
         echo "launch failed" >>"$WORK/game"
         echo "launch failed" >>"$WORK/floor"
@@ -72,30 +80,27 @@ figures() {
              steps ? cpu / steps : -1, steps ? run / steps : -1, spread}' "$1"
 }
 
-echo "Drag on a real X server, game / floor ($LAUNCHES launches x $DRAGS drags x $STEPS moves each, quiet $QUIET ms)"
-printf '  %-40s %10s %10s %7s\n' "" "game" "floor" "ratio"
-for scale in 1 1.5 2; do
-    case $scale in
-    1) screen=1280x1024 ;;
-    1.5) screen=1920x1536 ;;
-    *) screen=2560x1600 ;;
-    esac
-    start_x "$screen" || exit 1
+# The rows of one scale, $1; $2 is "Wayland " for the Wayland rows. The X
+# server (and the westons) must be running; they are stopped here.
+scale_rows() {
+    local scale=$1 on=$2
     : >"$WORK/game"
     : >"$WORK/floor"
     : >"$WORK/spread"
     for n in $(seq "$LAUNCHES"); do
         launch "$scale" "$n"
     done
+    stop_westons
     stop_x
     read -r gLast gFirst gP90 gN gMiss gFail gCpu gRun gSpread <<<"$(figures "$WORK/game")"
     read -r fLast fFirst fP90 fN fMiss fFail fCpu fRun fSpread <<<"$(figures "$WORK/floor")"
     if [ "$gN" -eq 0 ] || [ "$fN" -eq 0 ]; then
-        echo "  s=$scale: no timed move (game $gN, floor $fN); $(sort -u "$WORK/errors" | head -3)"
+        echo "  ${on}s=$scale: no timed move (game $gN, floor $fN); $(sort -u "$WORK/errors" | head -3)"
         MISSED=$((MISSED + 1))
-        continue
+        : >"$WORK/errors"
+        return
     fi
-    ratio_line "latency to last damage ms, s=$scale" "$gLast" "$fLast" 1.1
+    ratio_line "${on}latency to last damage ms, s=$scale" "$gLast" "$fLast" 1.1
     printf '  %-40s %10.3f %10.3f %7.3f\n' "  to first damage ms (median)" "$gFirst" "$fFirst" \
         "$(awk -v g="$gFirst" -v f="$fFirst" 'BEGIN {print (f > 0) ? g / f : -1}')"
     printf '  %-40s %10.3f %10.3f\n' "  to last damage ms (90th percentile)" "$gP90" "$fP90"
@@ -104,7 +109,7 @@ for scale in 1 1.5 2; do
         "$(awk '$1 == "step" {print $4}' "$WORK/game" | median)" \
         "$(awk '$1 == "step" {print $4}' "$WORK/floor" | median)"
     printf '  %-40s %10.3f %10.3f\n' "  longest first-to-last damage of a move" "$gSpread" "$fSpread"
-    ratio_line "CPU per step ms, s=$scale" "$gRun" "$fRun" 1.3
+    ratio_line "${on}CPU per step ms, s=$scale" "$gRun" "$fRun" "$CPU_TARGET"
     printf '  %-40s %10.4f %10.4f %7.3f\n' "  user+sys per step ms (stat ticks)" "$gCpu" "$fCpu" \
         "$(awk -v g="$gCpu" -v f="$fCpu" 'BEGIN {print (f > 0) ? g / f : -1}')"
     printf '  %-40s %10s %10s\n' "  moves timed / missed / failed launches" "$gN/$gMiss/$gFail" "$fN/$fMiss/$fFail"
@@ -113,5 +118,43 @@ for scale in 1 1.5 2; do
         grep -v QStandardPaths "$WORK/errors" | sort -u | head -3 | sed 's/^/    /'
     fi
     : >"$WORK/errors"
+}
+
+echo "Drag on a real X server, game / floor ($LAUNCHES launches x $DRAGS drags x $STEPS moves each, quiet $QUIET ms)"
+printf '  %-40s %10s %10s %7s\n' "" "game" "floor" "ratio"
+ON_WAYLAND=()
+CPU_TARGET=1.3
+for scale in 1 1.5 2; do
+    case $scale in
+    1) screen=1280x1024 ;;
+    1.5) screen=1920x1536 ;;
+    *) screen=2560x1600 ;;
+    esac
+    start_x "$screen" || exit 1
+    scale_rows "$scale" ""
+done
+
+# On Wayland CPU per step is held to the floor's.
+CPU_TARGET=1.0
+WAYLAND_SCALES=${WAYLAND_SCALES:-"1 2"}
+if ! have_weston; then
+    echo "  Wayland: weston is needed"
+    exit 1
+fi
+for scale in $WAYLAND_SCALES; do
+    # Two outputs of 700 x 600 logical pixels side by side.
+    start_x "$((1420 * scale))x$((620 * scale))" || exit 1
+    ON_WAYLAND=()
+    for n in 0 1; do
+        start_weston "$scale" 700 600 || break
+        ON_WAYLAND+=(--wayland$n "$WESTON_DISPLAY" --window$n "$WESTON_WINDOW")
+    done
+    if [ ${#ON_WAYLAND[@]} -ne 8 ]; then
+        MISSED=$((MISSED + 1))
+        stop_westons
+        stop_x
+        continue
+    fi
+    scale_rows "$scale" "Wayland "
 done
 exit $((MISSED > 0))

@@ -2,7 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Times each pointer move of a drag, on two programs by turns, to the last X damage it causes.
 //
-// Usage: orvane_dragwatch [--scale S] [--drags N] [--steps N] [--quiet MS] PROGRAM0 PROGRAM1
+// Usage: orvane_dragwatch [--scale S] [--drags N] [--steps N] [--quiet MS]
+//                         [--wayland0 DISPLAY --window0 ID --wayland1 DISPLAY --window1 ID]
+//                         PROGRAM0 PROGRAM1
+//
+// With the --wayland options program n runs on the Wayland compositor of
+// that WAYLAND_DISPLAY, whose output is X window ID (weston's X11 backend):
+// that window stands for the program's own below, damage and all, and the
+// board is looked for anywhere in it. The latency then includes the
+// compositor's repaint, for both programs alike.
 //
 // Both programs are started at once, their top-level windows found by
 // _NET_WM_PID and put side by side, program 0 at the screen's left edge and
@@ -11,11 +19,11 @@
 // even, to 1 then 0 when it is odd, so both meet the machine's load of the
 // same second or so.
 //
-// In each window the board is found in its picture: the first row whose
-// pixel in column 1 is the board green (0, 128, 0) is board row 0, and column
-// 0 is board column 0. At device scale S (the programs' QT_SCALE_FACTOR, 1,
-// 1.5 or 2, say) board pixel x starts at device pixel x times S, rounded. The press goes to board
-// point (248, 15): the top card of the fourth pile, which every deal leaves face up under six more
+// In each window the board is found in its picture: the first pixel, row by
+// row, of a run of 128 board pixels of the board green (0, 128, 0) is board
+// point (0, 0). At device scale S (the programs' QT_SCALE_FACTOR, 1, 1.5 or
+// 2, say) board pixel x starts at device pixel x times S, rounded. The press goes to board point
+// (248, 15): the top card of the fourth pile, which every deal leaves face up under six more
 // face-up cards, so the press picks up a 71 x 216 run. The floor program has its block at the same
 // place.
 //
@@ -75,6 +83,7 @@ using Ms = std::chrono::duration<double, std::milli>;
 constexpr unsigned long kBoardGreen = 0x008000;
 constexpr int kGrabX = 248, kGrabY = 15;
 constexpr int kStepX = 4, kStepY = 2;
+constexpr int kBoardRun = 128;
 
 int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
@@ -147,30 +156,41 @@ CDamage WaitQuiet(Display* dpy, int damageEvent, Damage damage, Clock::time_poin
     }
 }
 
-// Board row 0 in the window's picture, or -1 while no board shows; also
-// checks that a card lies under the grab point.
+// Where board point (0, 0) lies in the window's picture, false while no
+// board shows; also checks that a card lies under the grab point.
 // Board pixel v's first device pixel at a scale of nQuarters quarters, as the
 // game lays its blocks.
 int Dev(int v, int nQuarters) {
     return (v * nQuarters + 2) / 4;
 }
 
-int FindBoardTop(Display* dpy, Window w, int nQuarters, bool* pCard) {
+bool FindBoard(Display* dpy, Window w, int nQuarters, int* pLeft, int* pTop, bool* pCard) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy, w, &a))
-        return -1;
+        return false;
     XImage* img = XGetImage(dpy, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
     if (!img)
-        return -1;
-    int top = -1;
-    for (int y = 0; y < a.height && top < 0; ++y)
-        if ((XGetPixel(img, 1, y) & 0xffffff) == kBoardGreen)
-            top = y;
-    const int gx = Dev(kGrabX, nQuarters), gy = top + Dev(kGrabY, nQuarters);
+        return false;
+    // The board's top row is green across, above every card; a green of a
+    // few dozen pixels (the game's icon in a window frame) is not the board.
+    int left = -1, top = -1;
+    for (int y = 0; y < a.height && top < 0; ++y) {
+        int run = 0;
+        for (int x = 0; x < a.width && top < 0; ++x) {
+            run = (XGetPixel(img, x, y) & 0xffffff) == kBoardGreen ? run + 1 : 0;
+            if (run == Dev(kBoardRun, nQuarters)) {
+                left = x + 1 - run;
+                top = y;
+            }
+        }
+    }
+    const int gx = left + Dev(kGrabX, nQuarters), gy = top + Dev(kGrabY, nQuarters);
     *pCard = top >= 0 && gx < a.width && gy < a.height &&
              (XGetPixel(img, gx, gy) & 0xffffff) != kBoardGreen;
     XDestroyImage(img);
-    return top;
+    *pLeft = left;
+    *pTop = top;
+    return top >= 0;
 }
 
 int Arg(const char* psz, int nMin) {
@@ -181,10 +201,12 @@ int Arg(const char* psz, int nMin) {
 // One program under test and where its run lies on the screen.
 struct CProgram {
     const char* pszPath = nullptr;
+    // On Wayland, the compositor's display and its output window.
+    const char* pszWayland = nullptr;
+    Window output = 0;
     pid_t pid = 0;
     Window w = 0;
     Damage damage = 0;
-    int top = -1;
     int x0 = 0, y0 = 0;
 };
 
@@ -204,7 +226,7 @@ bool Place(Display* dpy, CProgram* programs, Clock::time_point deadline) {
             int status;
             if (waitpid(p.pid, &status, WNOHANG) == p.pid)
                 return false;
-            if (!p.w && (p.w = FindWindow(dpy, p.pid)))
+            if (!p.w && (p.w = p.output ? p.output : FindWindow(dpy, p.pid)))
                 p.damage = XDamageCreate(dpy, p.w, XDamageReportRawRectangles);
             XWindowAttributes a;
             if (!p.w || !XGetWindowAttributes(dpy, p.w, &a)) {
@@ -229,13 +251,13 @@ bool Settle(Display* dpy, int damageEvent, CProgram& p, int nQuarters, Clock::ti
     while (Clock::now() < deadline) {
         WaitQuiet(dpy, damageEvent, p.damage, Clock::now(), Ms(300), Ms(300));
         bool bCard = false;
-        p.top = FindBoardTop(dpy, p.w, nQuarters, &bCard);
-        if (p.top < 0 || !bCard)
+        int left, top;
+        if (!FindBoard(dpy, p.w, nQuarters, &left, &top, &bCard) || !bCard)
             continue;
         XWindowAttributes a;
         Window child;
         if (!XGetWindowAttributes(dpy, p.w, &a) ||
-            !XTranslateCoordinates(dpy, p.w, DefaultRootWindow(dpy), 0, p.top, &p.x0, &p.y0,
+            !XTranslateCoordinates(dpy, p.w, DefaultRootWindow(dpy), left, top, &p.x0, &p.y0,
                                    &child))
             return false;
         p.x0 += Dev(kGrabX, nQuarters);
@@ -249,6 +271,13 @@ bool Settle(Display* dpy, int damageEvent, CProgram& p, int nQuarters, Clock::ti
 // move brought any damage.
 bool Drag(Display* dpy, int damageEvent, const CProgram& p, int n, const CSettings& set) {
     const int screen = DefaultScreen(dpy);
+    if (p.output) {
+        // A compositor's output is entered from outside, as a hand would.
+        XTestFakeMotionEvent(dpy, screen, DisplayWidth(dpy, screen) - 1,
+                             DisplayHeight(dpy, screen) - 1, CurrentTime);
+        XFlush(dpy);
+        usleep(50000);
+    }
     XTestFakeMotionEvent(dpy, screen, p.x0, p.y0, CurrentTime);
     XFlush(dpy);
     WaitQuiet(dpy, damageEvent, p.damage, Clock::now(), set.quiet, Ms(200));
@@ -290,6 +319,7 @@ bool Drag(Display* dpy, int damageEvent, const CProgram& p, int n, const CSettin
 
 int main(int argc, char** argv) {
     CSettings set;
+    CProgram programs[2];
     int i = 1;
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
         if (!std::strcmp(argv[i], "--scale"))
@@ -300,12 +330,17 @@ int main(int argc, char** argv) {
             set.nSteps = Arg(argv[i + 1], 2);
         else if (!std::strcmp(argv[i], "--quiet"))
             set.quiet = Ms(Arg(argv[i + 1], 1));
+        else if (!std::strncmp(argv[i], "--wayland", 9) && (argv[i][9] == '0' || argv[i][9] == '1'))
+            programs[argv[i][9] - '0'].pszWayland = argv[i + 1];
+        else if (!std::strncmp(argv[i], "--window", 8) && (argv[i][8] == '0' || argv[i][8] == '1'))
+            programs[argv[i][8] - '0'].output = Window(std::strtoul(argv[i + 1], nullptr, 0));
         else
             break;
     }
     if (argc - i != 2 || std::strncmp(argv[i], "--", 2) == 0) {
         std::fprintf(stderr, "usage: orvane_dragwatch [--scale S] [--drags N] [--steps N] "
-                             "[--quiet MS] PROGRAM0 PROGRAM1\n");
+                             "[--quiet MS] [--wayland0 DISPLAY --window0 ID --wayland1 DISPLAY "
+                             "--window1 ID] PROGRAM0 PROGRAM1\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(nullptr);
@@ -321,12 +356,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    CProgram programs[2];
     for (int n = 0; n < 2; ++n) {
         CProgram& p = programs[n];
         p.pszPath = argv[i + n];
         p.pid = fork();
         if (p.pid == 0) {
+            if (p.pszWayland) {
+                setenv("WAYLAND_DISPLAY", p.pszWayland, 1);
+                setenv("QT_QPA_PLATFORM", "wayland", 1);
+            }
             execl(p.pszPath, p.pszPath, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -335,6 +373,21 @@ int main(int argc, char** argv) {
     bool bOk = Place(dpy, programs, deadline);
     if (!bOk)
         std::fprintf(stderr, "orvane_dragwatch: a program ended or showed no window within 10 s\n");
+    // A compositor draws the pointer into its output, where it may lie over
+    // the board's top row: it is led through each output's bottom right
+    // corner, away from the board, and waits in the screen's.
+    const int screen = DefaultScreen(dpy);
+    for (const CProgram& p : programs) {
+        XWindowAttributes a;
+        if (p.output && XGetWindowAttributes(dpy, p.output, &a)) {
+            XTestFakeMotionEvent(dpy, screen, a.x + a.width - 1, a.y + a.height - 1, CurrentTime);
+            XFlush(dpy);
+            usleep(50000);
+        }
+    }
+    XTestFakeMotionEvent(dpy, screen, DisplayWidth(dpy, screen) - 1, DisplayHeight(dpy, screen) - 1,
+                         CurrentTime);
+    XFlush(dpy);
     for (int n = 0; n < 2 && bOk; ++n) {
         if (!Settle(dpy, damageEvent, programs[n], set.nQuarters, deadline)) {
             std::fprintf(stderr,

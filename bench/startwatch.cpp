@@ -2,13 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and watches the X server until its window is drawn.
 //
-// Usage: orvane_startwatch [--fill] PROGRAM [ARGS...]
+// Usage: orvane_startwatch [--fill | --window ID] PROGRAM [ARGS...]
 // Prints "MS KB CPU_MS": milliseconds from the start until the window first
 // showed the picture it then kept for 100 ms (and that is not one colour),
 // the peak resident size (VmHWM) and the user+system CPU time, both read
 // just before the program is ended with SIGTERM (SIGKILL if it lingers).
 // With --fill, once the window is drawn it is resized to cover the whole
 // screen, and memory and CPU time are read when it is drawn again at that size.
+// With --window, the X window ID is watched instead of the program's own: a
+// Wayland compositor's output on the X display, with a background of one
+// colour and no panel, which the program's window then changes: the
+// picture it showed before the start does not count.
 #include "watch.h"
 
 #include <xcb/xcb.h>
@@ -93,7 +97,7 @@ bool Shot(xcb_connection_t* c, xcb_window_t w, int cx, int cy, uint64_t* pHash) 
 // program ended or the deadline passed first.
 bool WaitDrawn(xcb_connection_t* c, xcb_window_t root, xcb_atom_t pidAtom, pid_t pid,
                xcb_window_t* pW, int cx, int cy, Clock::time_point deadline,
-               Clock::time_point* pWhen) {
+               Clock::time_point* pWhen, uint64_t before = 0) {
     uint64_t last = 0;
     bool bHave = false;
     Clock::time_point tFirst{};
@@ -105,7 +109,7 @@ bool WaitDrawn(xcb_connection_t* c, xcb_window_t root, xcb_atom_t pidAtom, pid_t
             *pW = FindWindow(c, root, pidAtom, pid);
         uint64_t h;
         const auto t = Clock::now();
-        if (*pW && Shot(c, *pW, cx, cy, &h)) {
+        if (*pW && Shot(c, *pW, cx, cy, &h) && h != before) {
             if (!bHave || h != last) {
                 bHave = true;
                 last = h;
@@ -127,10 +131,16 @@ bool WaitDrawn(xcb_connection_t* c, xcb_window_t root, xcb_atom_t pidAtom, pid_t
 int main(int argc, char** argv) {
     int nArg = 1;
     const bool bFill = argc > 1 && std::strcmp(argv[1], "--fill") == 0;
+    xcb_window_t w = 0;
+    uint64_t before = 0;
     if (bFill)
         ++nArg;
+    else if (argc > 2 && std::strcmp(argv[1], "--window") == 0) {
+        w = xcb_window_t(std::strtoul(argv[2], nullptr, 0));
+        nArg += 2;
+    }
     if (argc <= nArg) {
-        std::fprintf(stderr, "usage: orvane_startwatch [--fill] PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: orvane_startwatch [--fill | --window ID] PROGRAM [ARGS...]\n");
         return 2;
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -142,6 +152,10 @@ int main(int argc, char** argv) {
     const xcb_window_t root = pScreen->root;
     const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
 
+    // A compositor's output before the program: its pointer alone makes
+    // it more than one colour, so that picture is not the program's.
+    if (w)
+        Shot(c, w, 0, 0, &before);
     const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -149,9 +163,9 @@ int main(int argc, char** argv) {
         _exit(127);
     }
 
-    xcb_window_t w = 0;
     Clock::time_point tDrawn{}, tFilled{};
-    bool bDone = WaitDrawn(c, root, pidAtom, pid, &w, 0, 0, t0 + std::chrono::seconds(10), &tDrawn);
+    bool bDone =
+        WaitDrawn(c, root, pidAtom, pid, &w, 0, 0, t0 + std::chrono::seconds(10), &tDrawn, before);
     if (bDone && bFill) {
         // No window manager: the server applies the new geometry at once.
         const uint32_t geometry[] = {0, 0, pScreen->width_in_pixels, pScreen->height_in_pixels};

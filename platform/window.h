@@ -69,6 +69,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    // The board shows no focus: Qt's own handlers repaint the whole widget,
+    // which on the window's activation sends the compositor a full board it
+    // already has, and wants a second buffer while it holds the first.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
 
 private:
     // Hands the window a device scale that differs from the last one seen.

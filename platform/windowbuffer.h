@@ -10,7 +10,11 @@
 //   or 1.5x comes from Qt's scale factor, and the image has it. The client
 //   area starts at the device pixel of its logical origin (CScale::Device).
 // - Otherwise the window keeps its own buffer and Qt's paint copies from it:
-//   on Wayland (the compositor holds the buffers and Qt clears them), for a
+//   on Wayland, where Qt does carry the last frame over into each new buffer,
+//   but Qt 6.4's buffer is premultiplied ARGB and every begun paint clears
+//   its region to transparent (the gate's paint outside Qt's covers the whole
+//   client area, so each would wipe the board), and our pixels' top byte
+//   would have to be an opaque alpha for the compositor; for a
 //   translucent window (Qt clears its buffer at each begun paint), for an
 //   image of another format or scale (with Qt 6.4 the offscreen platform keeps
 //   it at 1x on a screen of its own 2x ratio, while the widget takes the

@@ -3,7 +3,7 @@
 // Every allocation of the process is counted, so the paint path can be shown
 // to allocate nothing per card. The replacements live in a file of their own
 // so the compiler never sees a new and its delete inlined together.
-#include "alloc_count.h"
+#include "tests/common/alloc_count.h"
 
 #include <atomic>
 #include <cstdlib>
