@@ -71,8 +71,8 @@ void CBackButton::keyPressEvent(QKeyEvent* e) {
 
 void CBackButton::paintEvent(QPaintEvent*) {
     // What lies under the card's corners is the dialog's own grey.
-    const int s = WholeScale(devicePixelRatio());
-    CSurface surface(width() * s, height() * s, kDialogGrey, s);
+    const CScale s = CScale::OfRatio(devicePixelRatio());
+    CSurface surface(s.Device(width()), s.Device(height()), kDialogGrey, s);
     CDC dc(&surface);
     m_pDlg->OnDrawItem(m_nId, &dc);
     QPainter painter(this);
@@ -152,9 +152,9 @@ void CDeckDlg::OnBackButton(int nButtonId) {
 
 void CDeckDlg::paintEvent(QPaintEvent* e) {
     // The backs and the preview at the screen's own resolution.
-    const int s = WholeScale(devicePixelRatio());
+    const CScale s = CScale::OfRatio(devicePixelRatio());
     if (m_surface.Scale() != s) {
-        m_surface = CSurface(width() * s, height() * s, kDialogGrey, s);
+        m_surface = CSurface(s.Device(width()), s.Device(height()), kDialogGrey, s);
         for (CCard* pCard : m_pBackCards)
             pCard->SetScale(s);
     }
@@ -165,7 +165,10 @@ void CDeckDlg::paintEvent(QPaintEvent* e) {
     {
         QPainter painter(this);
         painter.translate(ClientOrigin());
-        painter.drawImage(rc, SurfaceImage(m_surface), QRect(rc.topLeft() * s, rc.size() * s));
+        const QRect src(s.Device(rc.left()), s.Device(rc.top()),
+                        s.Device(rc.right() + 1) - s.Device(rc.left()),
+                        s.Device(rc.bottom() + 1) - s.Device(rc.top()));
+        painter.drawImage(rc, SurfaceImage(m_surface), src);
     }
     CDialog::paintEvent(e);
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -53,8 +54,7 @@ bool HasDisplay() {
 
 // Rounds every scale factor in a Qt scale variable to a whole one (halves
 // up, at least 1): "1.5" becomes "2", "DP-1=1.25;HDMI-1=1.75" becomes
-// "DP-1=1;HDMI-1=2". Qt takes these values as they are, and at a fractional
-// factor no whole number of screen pixels makes one board pixel.
+// "DP-1=1;HDMI-1=2", for where the program draws at whole scales only.
 void RoundScaleVariable(const char* pszName) {
     const QByteArray value = qgetenv(pszName);
     if (value.isEmpty())
@@ -68,6 +68,42 @@ void RoundScaleVariable(const char* pszName) {
             part = part.left(eq + 1) + QByteArray::number(std::max(1, int(std::floor(f + 0.5))));
     }
     qputenv(pszName, parts.join(';'));
+}
+
+// Whether Qt will draw on Wayland: asked for, or the platform Qt picks in a
+// Wayland session when none is named.
+bool OnWayland() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        return platform.startsWith("wayland");
+    return qgetenv("XDG_SESSION_TYPE") == "wayland" && !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
+// How Qt turns a screen's ratio into a scale: passed through, so the board is
+// drawn at the screen's own pixels at 1.25 or 1.5 too (its blocks are one or
+// two pixels). Qt before 6.5 has no fractional scales on Wayland and would
+// leave them to the compositor to resample: there every scale is rounded to
+// the nearest whole one, halves up. A policy named in the environment is
+// taken instead; it is read here and removed, as Qt warns when it finds it.
+void ChooseScaleRounding() {
+    using Policy = Qt::HighDpiScaleFactorRoundingPolicy;
+    const bool bWholeOnly = QT_VERSION < QT_VERSION_CHECK(6, 5, 0) && OnWayland();
+    Policy policy = bWholeOnly ? Policy::Round : Policy::PassThrough;
+    const QByteArray named = qgetenv("QT_SCALE_FACTOR_ROUNDING_POLICY").trimmed();
+    const std::pair<const char*, Policy> kNames[] = {{"Round", Policy::Round},
+                                                     {"Ceil", Policy::Ceil},
+                                                     {"Floor", Policy::Floor},
+                                                     {"RoundPreferFloor", Policy::RoundPreferFloor},
+                                                     {"PassThrough", Policy::PassThrough}};
+    for (const auto& [name, value] : kNames)
+        if (named == name)
+            policy = value;
+    qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(policy);
+    if (policy != Policy::PassThrough) {
+        RoundScaleVariable("QT_SCALE_FACTOR");
+        RoundScaleVariable("QT_SCREEN_SCALE_FACTORS");
+    }
 }
 
 int g_signalPipe[2] = {-1, -1};
@@ -116,13 +152,8 @@ int main(int argc, char** argv) {
     PrepareQtEnvironment();
     // The board is drawn by the game's own raster code: no OpenGL stack.
     KeepGraphicsStackUnloaded();
-    // Whole scale factors only, the nearest one (halves up): a board pixel is
-    // then a whole block of screen pixels, cards stay sharp, and the menus and
-    // the cards keep the size they have to each other at 1x.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    RoundScaleVariable("QT_SCALE_FACTOR");
-    RoundScaleVariable("QT_SCREEN_SCALE_FACTORS");
+    // Menus, dialogs and the board all take the one scale Qt settles on.
+    ChooseScaleRounding();
     // The command line is ignored, options Qt itself would act on included.
     int nArgs = 1;
     char* args[] = {argc > 0 ? argv[0] : const_cast<char*>("orvane"), nullptr};

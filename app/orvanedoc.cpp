@@ -12,9 +12,9 @@ namespace {
 
 // The device scale the window will most likely open at, so the pictures are
 // decoded once at it; a window that opens elsewhere loads them again.
-int StartScale() {
+CScale StartScale() {
     const QScreen* pScreen = QGuiApplication::primaryScreen();
-    return pScreen ? WholeScale(pScreen->devicePixelRatio()) : 1;
+    return pScreen ? CScale::OfRatio(pScreen->devicePixelRatio()) : CScale();
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 # Drag latency and CPU time per drag step of the game beside a bare Qt window (the floor), on a real X server.
 #
 # Usage: bench/drag.sh [game binary or build folder] [floor binary]
-# At device scale 1 (1280 x 1024 screen) and 2 (QT_SCALE_FACTOR=2, 2560 x 1600
+# At device scale 1 (1280 x 1024 screen), 1.5 (QT_SCALE_FACTOR=1.5, 1920 x
+# 1536 screen) and 2 (QT_SCALE_FACTOR=2, 2560 x 1600
 # screen): LAUNCHES launches (default 4), each of the game and the floor side
 # by side, which orvane_dragwatch (see its header for the whole method) drags
 # by turns, DRAGS drags each (default 4) of STEPS timed pointer moves
@@ -123,9 +124,12 @@ echo "Drag on a real X server, game / floor ($LAUNCHES launches x $DRAGS drags x
 printf '  %-40s %10s %10s %7s\n' "" "game" "floor" "ratio"
 ON_WAYLAND=()
 CPU_TARGET=1.3
-for scale in 1 2; do
-    screen=1280x1024
-    [ "$scale" -gt 1 ] && screen=2560x1600
+for scale in 1 1.5 2; do
+    case $scale in
+    1) screen=1280x1024 ;;
+    1.5) screen=1920x1536 ;;
+    *) screen=2560x1600 ;;
+    esac
     start_x "$screen" || exit 1
     scale_rows "$scale" ""
 done

@@ -21,11 +21,11 @@
 //
 // In each window the board is found in its picture: the first pixel, row by
 // row, of a run of 128 board pixels of the board green (0, 128, 0) is board
-// point (0, 0). At device scale S (the programs'
-// QT_SCALE_FACTOR) one board pixel is S x S device pixels. The press goes to board point (248, 15):
-// the top card of the fourth pile, which every deal leaves face up under six
-// more face-up cards, so the press picks up a 71 x 216 run. The floor program
-// has its block at the same place.
+// point (0, 0). At device scale S (the programs' QT_SCALE_FACTOR, 1, 1.5 or
+// 2, say) board pixel x starts at device pixel x times S, rounded. The press goes to board point
+// (248, 15): the top card of the fourth pile, which every deal leaves face up under six more
+// face-up cards, so the press picks up a 71 x 216 run. The floor program has its block at the same
+// place.
 //
 // Each drag, with XTEST: move the pointer there, press the left button, then
 // STEPS (default 100) timed moves of (4, 2) board pixels, the first half out
@@ -65,7 +65,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -156,7 +158,13 @@ CDamage WaitQuiet(Display* dpy, int damageEvent, Damage damage, Clock::time_poin
 
 // Where board point (0, 0) lies in the window's picture, false while no
 // board shows; also checks that a card lies under the grab point.
-bool FindBoard(Display* dpy, Window w, int nScale, int* pLeft, int* pTop, bool* pCard) {
+// Board pixel v's first device pixel at a scale of nQuarters quarters, as the
+// game lays its blocks.
+int Dev(int v, int nQuarters) {
+    return (v * nQuarters + 2) / 4;
+}
+
+bool FindBoard(Display* dpy, Window w, int nQuarters, int* pLeft, int* pTop, bool* pCard) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy, w, &a))
         return false;
@@ -170,13 +178,13 @@ bool FindBoard(Display* dpy, Window w, int nScale, int* pLeft, int* pTop, bool* 
         int run = 0;
         for (int x = 0; x < a.width && top < 0; ++x) {
             run = (XGetPixel(img, x, y) & 0xffffff) == kBoardGreen ? run + 1 : 0;
-            if (run == kBoardRun * nScale) {
+            if (run == Dev(kBoardRun, nQuarters)) {
                 left = x + 1 - run;
                 top = y;
             }
         }
     }
-    const int gx = left + kGrabX * nScale, gy = top + kGrabY * nScale;
+    const int gx = left + Dev(kGrabX, nQuarters), gy = top + Dev(kGrabY, nQuarters);
     *pCard = top >= 0 && gx < a.width && gy < a.height &&
              (XGetPixel(img, gx, gy) & 0xffffff) != kBoardGreen;
     XDestroyImage(img);
@@ -203,7 +211,7 @@ struct CProgram {
 };
 
 struct CSettings {
-    int nScale = 1, nDrags = 3, nSteps = 100;
+    int nQuarters = 4, nDrags = 3, nSteps = 100;
     Ms quiet{10};
 };
 
@@ -239,12 +247,12 @@ bool Place(Display* dpy, CProgram* programs, Clock::time_point deadline) {
 // Waits until the program's board is drawn and has not changed for 300 ms,
 // and finds the grab point; false if that does not happen before the
 // deadline or the window is wider than half the screen.
-bool Settle(Display* dpy, int damageEvent, CProgram& p, int nScale, Clock::time_point deadline) {
+bool Settle(Display* dpy, int damageEvent, CProgram& p, int nQuarters, Clock::time_point deadline) {
     while (Clock::now() < deadline) {
         WaitQuiet(dpy, damageEvent, p.damage, Clock::now(), Ms(300), Ms(300));
         bool bCard = false;
         int left, top;
-        if (!FindBoard(dpy, p.w, nScale, &left, &top, &bCard) || !bCard)
+        if (!FindBoard(dpy, p.w, nQuarters, &left, &top, &bCard) || !bCard)
             continue;
         XWindowAttributes a;
         Window child;
@@ -252,8 +260,8 @@ bool Settle(Display* dpy, int damageEvent, CProgram& p, int nScale, Clock::time_
             !XTranslateCoordinates(dpy, p.w, DefaultRootWindow(dpy), left, top, &p.x0, &p.y0,
                                    &child))
             return false;
-        p.x0 += kGrabX * nScale;
-        p.y0 += kGrabY * nScale;
+        p.x0 += Dev(kGrabX, nQuarters);
+        p.y0 += Dev(kGrabY, nQuarters);
         return a.width <= DisplayWidth(dpy, DefaultScreen(dpy)) / 2;
     }
     return false;
@@ -282,7 +290,8 @@ bool Drag(Display* dpy, int damageEvent, const CProgram& p, int n, const CSettin
     int nMoved = 0;
     for (int k = 1; k <= set.nSteps; ++k) {
         const int out = k <= set.nSteps / 2 ? k : set.nSteps - k;
-        const int x = p.x0 + out * kStepX * set.nScale, y = p.y0 + out * kStepY * set.nScale;
+        const int x = p.x0 + Dev(out * kStepX, set.nQuarters);
+        const int y = p.y0 + Dev(out * kStepY, set.nQuarters);
         const auto t0 = Clock::now();
         XTestFakeMotionEvent(dpy, screen, x, y, CurrentTime);
         XFlush(dpy);
@@ -314,7 +323,7 @@ int main(int argc, char** argv) {
     int i = 1;
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
         if (!std::strcmp(argv[i], "--scale"))
-            set.nScale = Arg(argv[i + 1], 1);
+            set.nQuarters = std::max(4, int(std::lround(std::atof(argv[i + 1]) * 4)));
         else if (!std::strcmp(argv[i], "--drags"))
             set.nDrags = Arg(argv[i + 1], 1);
         else if (!std::strcmp(argv[i], "--steps"))
@@ -380,7 +389,7 @@ int main(int argc, char** argv) {
                          CurrentTime);
     XFlush(dpy);
     for (int n = 0; n < 2 && bOk; ++n) {
-        if (!Settle(dpy, damageEvent, programs[n], set.nScale, deadline)) {
+        if (!Settle(dpy, damageEvent, programs[n], set.nQuarters, deadline)) {
             std::fprintf(stderr,
                          "orvane_dragwatch: %s showed no board with a card to drag within 10 s, "
                          "or its window is wider than half the screen\n",

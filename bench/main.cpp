@@ -74,14 +74,15 @@ void PickUpRun() {
         std::fprintf(stderr, "orvane_bench: the run could not be picked up\n");
 }
 
-constexpr int kScales = 2;
-CPaintFigures g_dragPixels[kScales + 1], g_fullPixels[kScales + 1];
+// The scales measured, in quarters: 1, 1.5 and 2.
+constexpr int kScaleQuarters[] = {4, 6, 8};
+CPaintFigures g_dragPixels[13], g_fullPixels[13];
 
 // Shows the board on the offscreen screen of that device pixel ratio, so it
 // is drawn and presented at that scale as on such a monitor.
-void UseScale(int nScale) {
-    if (!g_pBoard->ShowAtScale(nScale))
-        std::fprintf(stderr, "orvane_bench: no screen at %dx, presented scaled\n", nScale);
+void UseScale(CScale scale) {
+    if (!g_pBoard->ShowAtScale(scale.Ratio()))
+        std::fprintf(stderr, "orvane_bench: no screen at %gx, presented scaled\n", scale.Ratio());
     ShowOnScreen();
 }
 
@@ -155,8 +156,8 @@ void FindDrop() {
 }
 
 void BM_drag_step(benchmark::State& state) {
-    const int nScale = int(state.range(0));
-    UseScale(nScale);
+    const CScale scale = CScale::FromQuarters(int(state.range(0)));
+    UseScale(scale);
     NewGame();
     PickUpRun();
     const std::vector<CPoint> path = DragPath();
@@ -167,8 +168,8 @@ void BM_drag_step(benchmark::State& state) {
         ShowOnScreen();
     }
     // The pixel figures, over one sweep of the path, outside the timing.
-    const CPaintFigures f = DragSweep(*g_pBoard, nScale, path);
-    g_dragPixels[nScale] = f;
+    const CPaintFigures f = DragSweep(*g_pBoard, scale, path);
+    g_dragPixels[scale.Quarters()] = f;
     CWnd::ReleaseCapture();
     state.counters["px_written"] = double(f.nWritten) / double(f.nSteps);
     state.counters["px_needed"] = double(f.nNeeded) / double(f.nSteps);
@@ -177,8 +178,8 @@ void BM_drag_step(benchmark::State& state) {
 }
 
 void BM_full_repaint(benchmark::State& state) {
-    const int nScale = int(state.range(0));
-    UseScale(nScale);
+    const CScale scale = CScale::FromQuarters(int(state.range(0)));
+    UseScale(scale);
     NewGame();
     for (auto _ : state) {
         View()->InvalidateRect(nullptr, TRUE);
@@ -186,7 +187,7 @@ void BM_full_repaint(benchmark::State& state) {
         ShowOnScreen();
     }
     const CPaintFigures f = FullRepaints(*g_pBoard, 100);
-    g_fullPixels[nScale] = f;
+    g_fullPixels[scale.Quarters()] = f;
     state.counters["px_written"] = double(f.nWritten) / double(f.nSteps);
     state.counters["px_needed"] = double(f.nNeeded) / double(f.nSteps);
     UseScale(1);
@@ -318,8 +319,9 @@ bool Line(const char* what, double value, double target, const char* unit = "") 
 
 } // namespace
 
-BENCHMARK(BM_drag_step)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_full_repaint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+// The argument is the scale in quarters.
+BENCHMARK(BM_drag_step)->Arg(4)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_full_repaint)->Arg(4)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_tiny_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_drop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_layout_pass)->Unit(benchmark::kMicrosecond);
@@ -363,10 +365,9 @@ int main(int argc, char** argv) {
         const uint64_t nPaints = board.counter.m_nPaints - nPaints0;
         const double dAllocsPerCard = AllocsPerCardDraw();
 
-        const double tDrag = reporter.Time("BM_drag_step/1");
-        const double tFull = reporter.Time("BM_full_repaint/1");
-        const double tDrag2 = reporter.Time("BM_drag_step/2");
-        const double tFull2 = reporter.Time("BM_full_repaint/2");
+        const double tDrag = reporter.Time("BM_drag_step/4");
+        const double tFull = reporter.Time("BM_full_repaint/4");
+        const double tFull2 = reporter.Time("BM_full_repaint/8");
         const double tLayout = reporter.Time("BM_layout_pass");
         const double tMoves = reporter.Time("BM_available_moves");
         const double tDrop = reporter.Time("BM_drop");
@@ -384,10 +385,11 @@ int main(int argc, char** argv) {
         std::printf("  %-44s %10.3f us\n", "available_moves", tMoves * 1e6);
         std::printf("  %-44s %10.2f us\n", "deal", tDeal * 1e6);
         auto perStep = [](uint64_t n, const CPaintFigures& f) { return f.PerStep(n); };
-        for (int sc = 1; sc <= kScales; ++sc) {
-            const CPaintFigures& d = g_dragPixels[sc];
-            const CPaintFigures& fr = g_fullPixels[sc];
-            std::printf("  at scale %d (pixels of the surface, written in every buffer):\n", sc);
+        for (int q : kScaleQuarters) {
+            const CPaintFigures& d = g_dragPixels[q];
+            const CPaintFigures& fr = g_fullPixels[q];
+            std::printf("  at scale %g (pixels of the surface, written in every buffer):\n",
+                        q / 4.0);
             std::printf("    %-42s %10.0f (had to change %.0f)\n", "drag step: pixels written",
                         perStep(d.nWritten, d), perStep(d.nNeeded, d));
             std::printf("    %-42s %10.0f (client %.0f)\n", "full repaint: pixels written",
@@ -395,8 +397,13 @@ int main(int argc, char** argv) {
             std::printf("    %-42s %10.1f\n", "drag step: allocations", perStep(d.nAllocs, d));
             std::printf("    %-42s %10.1f\n", "full repaint: allocations", perStep(fr.nAllocs, fr));
         }
-        std::printf("  %-44s %10.2f us\n", "full_repaint at scale 2", tFull2 * 1e6);
-        std::printf("  %-44s %10.2f us\n", "drag_step at scale 2", tDrag2 * 1e6);
+        for (int q : {6, 8}) {
+            const std::string at = " at scale " + std::to_string(q / 4) + (q % 4 ? ".5" : "");
+            std::printf("  %-44s %10.2f us\n", ("full_repaint" + at).c_str(),
+                        reporter.Time("BM_full_repaint/" + std::to_string(q)) * 1e6);
+            std::printf("  %-44s %10.2f us\n", ("drag_step" + at).c_str(),
+                        reporter.Time("BM_drag_step/" + std::to_string(q)) * 1e6);
+        }
         std::printf("  %-44s %10llu\n", "frames painted by the widget during the runs",
                     static_cast<unsigned long long>(nPaints));
         std::printf("\nTargets\n");
@@ -407,12 +414,18 @@ int main(int argc, char** argv) {
         // event and flush, tiny_frame: about an eighth of a full repaint),
         // as a full repaint does. Measured 0.25 to 0.27.
         bAll &= Line("drag_step / full_repaint", ratio(tDrag, tFull), 0.35);
-        const CPaintFigures &d = g_dragPixels[1], &fr = g_fullPixels[1];
+        const CPaintFigures &d = g_dragPixels[4], &fr = g_fullPixels[4];
         bAll &= Line("pixels written / pixels to change (drag)",
                      ratio(double(d.nWritten), double(d.nNeeded)), 1.5);
         bAll &= Line("pixels written / client area (full repaint)",
                      ratio(double(fr.nWritten), double(fr.nNeeded)), 1.1);
         bAll &= Line("full_repaint at scale 2 / at scale 1", ratio(tFull2, tFull), 4.4);
+        // 2.25 times the pixels of 1x.
+        bAll &= Line("full_repaint at scale 1.5 / at scale 1",
+                     ratio(reporter.Time("BM_full_repaint/6"), tFull), 2.5);
+        const CPaintFigures& d15 = g_dragPixels[6];
+        bAll &= Line("pixels written / pixels to change (drag, 1.5)",
+                     ratio(double(d15.nWritten), double(d15.nNeeded)), 1.5);
         bAll &= Line("layout_pass / full_repaint", ratio(tLayout, tFull), 0.02);
         bAll &= Line("available_moves / full_repaint", ratio(tMoves, tFull), 0.02);
         bAll &= Line("allocations per card draw", dAllocsPerCard, 0.0);

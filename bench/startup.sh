@@ -52,6 +52,7 @@ CONFIGS=(
     "1 1280x1024 $RSS_RUNS no 1.2"
     "1 1920x1080 $RSS_RUNS no 1.2"
     "1 3840x2160 $RSS_RUNS no 1.2"
+    "1.5 1920x1200 $RUNS yes 1.25"
     "2 2560x1600 $RUNS yes 1.25"
 )
 echo "Start-up and peak memory, game / floor, medians (window filling the screen)"

@@ -53,10 +53,10 @@ void COrvaneView::OnPaint() {
     SetScrollSizes(MM_TEXT, CSize{0, nHeight}, sizeDefault, sizeDefault);
 }
 
-void COrvaneView::OnScaleChanged(int nScale) {
+void COrvaneView::OnScaleChanged(CScale scale) {
     // The card set draws at the window's own resolution.
     if (CGame* pGame = m_pDoc->GetGame(); pGame && pGame->m_pDeck)
-        pGame->m_pDeck->SetScale(nScale);
+        pGame->m_pDeck->SetScale(scale);
 }
 
 BOOL COrvaneView::OnKeyDown(UINT nChar, UINT, UINT) {

@@ -39,7 +39,7 @@ public:
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
-    void OnScaleChanged(int nScale) override;
+    void OnScaleChanged(CScale scale) override;
     BOOL OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;

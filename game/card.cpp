@@ -19,20 +19,29 @@ RECT CardRect(int x, int y) {
 
 // What a card without a picture shows: a plain white card with a grey edge,
 // one per scale so the edge is one logical pixel wide at each.
-HBITMAP BlankCard(int scale) {
-    static CSurface* s_blank[kMaxCardScale + 1] = {};
-    scale = std::clamp(scale, kMinCardScale, kMaxCardScale);
-    if (!s_blank[scale]) {
-        auto* s = new CSurface(CARD_WIDTH * scale, CARD_HEIGHT * scale, RGB(255, 255, 255), scale);
-        CDC dc(s);
-        dc.FrameRect(0, 0, CARD_WIDTH, CARD_HEIGHT, RGB(128, 128, 128));
-        s_blank[scale] = s;
+HBITMAP BlankCard(CScale scale) {
+    static CSurface* s_blank[4 * kMaxCardScale + 1] = {};
+    scale = CardScale(scale);
+    const int q = scale.Quarters();
+    if (!s_blank[q]) {
+        auto* s = new CSurface(scale.Span(CARD_WIDTH), scale.Span(CARD_HEIGHT), RGB(255, 255, 255),
+                               scale);
+        // The edge in the picture's own blocks, as wide on the right as on the left.
+        const RECT edges[4] = {s->PictureBlock(0, 0), s->PictureBlock(CARD_WIDTH - 1, 0),
+                               s->PictureBlock(0, CARD_HEIGHT - 1),
+                               s->PictureBlock(CARD_WIDTH - 1, CARD_HEIGHT - 1)};
+        for (int y = 0; y < s->Height(); ++y)
+            for (int x = 0; x < s->Width(); ++x)
+                if (x < edges[0].right || x >= edges[1].left || y < edges[0].bottom ||
+                    y >= edges[2].top)
+                    s->At(x, y) = RGB(128, 128, 128);
+        s_blank[q] = s;
     }
-    return s_blank[scale];
+    return s_blank[q];
 }
 
-// The card's picture at a whole scale.
-HBITMAP LoadPicture(CDeck* pDeck, WORD nImage, int scale) {
+// The card's picture at a scale.
+HBITMAP LoadPicture(CDeck* pDeck, WORD nImage, CScale scale) {
     if (HBITMAP h = pDeck ? pDeck->TakeLoaded(nImage, scale) : nullptr)
         return h;
     return LoadBitmap(pDeck ? pDeck->m_hCardLib : nullptr, nImage, scale);
@@ -59,20 +68,20 @@ int32_t SuitOfImage(WORD nImage) {
 
 CCard::CCard(WORD nImage, CDeck* pDeck)
     : m_nRank(RankOfImage(nImage)), m_pDeck(pDeck), m_nSuit(SuitOfImage(nImage)),
-      m_hBitmap(LoadPicture(pDeck, nImage, pDeck ? pDeck->m_nScale : 1)), m_nImage(nImage),
-      m_nScale(pDeck ? pDeck->m_nScale : 1) {}
+      m_hBitmap(LoadPicture(pDeck, nImage, pDeck ? pDeck->m_scale : CScale())), m_nImage(nImage),
+      m_scale(pDeck ? pDeck->m_scale : CScale()) {}
 
 CCard::~CCard() {
     if (--m_nBitmapRefs == 0)
         DeleteObject(m_hBitmap);
 }
 
-void CCard::SetScale(int scale) {
-    if (scale == m_nScale)
+void CCard::SetScale(CScale scale) {
+    if (scale == m_scale)
         return;
     DeleteObject(m_hBitmap);
     m_hBitmap = LoadPicture(m_pDeck, m_nImage, scale);
-    m_nScale = scale;
+    m_scale = scale;
 }
 
 BOOL CCard::Draw(CDC* pDC, int x, int y, const RECT* pClip, BOOL bForce) {
@@ -84,7 +93,7 @@ BOOL CCard::Draw(CDC* pDC, int x, int y, const RECT* pClip, BOOL bForce) {
     if (m_bFaceUp) {
         CDC mem;
         mem.CreateCompatibleDC(nullptr);
-        HBITMAP hOld = mem.SelectObject(m_hBitmap ? m_hBitmap : BlankCard(m_nScale));
+        HBITMAP hOld = mem.SelectObject(m_hBitmap ? m_hBitmap : BlankCard(m_scale));
         // The twelve corner pixels keep what the target shows there.
         pDC->BitBltKeeping(x, y, CARD_WIDTH, CARD_HEIGHT, &mem, 0, 0, kCorners, 12);
         mem.SelectObject(hOld);

@@ -31,9 +31,9 @@ public:
     int GrabOffsetX(const CPoint& pt) const { return pt.x - m_x; }
     int GrabOffsetY(const CPoint& pt) const { return pt.y - m_y; }
     BOOL IsSelected() const { return m_bSelected; }
-    // Loads the picture again at a whole device scale (a window moved to a
-    // screen of another pixel density); positions stay in logical pixels.
-    void SetScale(int scale);
+    // Loads the picture again at a device scale (a window moved to a screen
+    // of another pixel density); positions stay in logical pixels.
+    void SetScale(CScale scale);
 
     BOOL m_bDealt = FALSE;
     BOOL m_bFaceUp = FALSE;
@@ -46,7 +46,7 @@ public:
     HBITMAP m_hBitmap = nullptr;
     WORD m_nBitmapRefs = 1;
     WORD m_nImage = 0;
-    int m_nScale = 1;
+    CScale m_scale;
 };
 
 // Rank and suit code of an image number: faces 1 to 52 in four blocks of 13

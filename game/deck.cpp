@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <ctime>
 
-CDeck::CDeck(int nScale) : m_nScale(nScale < 1 ? 1 : nScale) {
+CDeck::CDeck(CScale scale) : m_scale(scale) {
     m_hCardLib = LoadLibrary(kCardLibName);
     std::srand(unsigned(std::time(nullptr)));
     int nBack = int(GetProfileInt("Options", "Cardback", 54));
     m_pBack = nullptr;
-    LoadAhead(nBack, m_nScale);
+    LoadAhead(nBack, m_scale);
     SetBack(nBack);
     for (int i = 0; i < 52; ++i)
         m_pCards[i] = new CCard(WORD(i + 1), this);
@@ -21,13 +21,14 @@ CDeck::CDeck(int nScale) : m_nScale(nScale < 1 ? 1 : nScale) {
     m_nUndealt = 52;
 }
 
-void CDeck::LoadAhead(int nBack, int scale) {
+void CDeck::LoadAhead(int nBack, CScale scale) {
     DropLoaded();
     m_loadedIds = {uint32_t(WORD(nBack))};
     for (uint32_t i = 1; i <= 52; ++i)
         m_loadedIds.push_back(i);
     m_loaded = LoadBitmaps(m_hCardLib, m_loadedIds, scale);
-    m_nLoadedScale = scale;
+    m_loadedScale = scale;
+    m_bLoaded = true;
 }
 
 void CDeck::DropLoaded() {
@@ -35,10 +36,11 @@ void CDeck::DropLoaded() {
         DeleteObject(h);
     m_loaded.clear();
     m_loadedIds.clear();
+    m_bLoaded = false;
 }
 
-HBITMAP CDeck::TakeLoaded(WORD nImage, int scale) {
-    if (scale != m_nLoadedScale)
+HBITMAP CDeck::TakeLoaded(WORD nImage, CScale scale) {
+    if (!m_bLoaded || scale != m_loadedScale)
         return nullptr;
     for (size_t i = 0; i < m_loadedIds.size(); ++i) {
         if (m_loadedIds[i] == nImage && m_loaded[i]) {
@@ -90,10 +92,10 @@ CCard* CDeck::DrawRandom() {
     return nullptr;
 }
 
-void CDeck::SetScale(int scale) {
-    if (scale == m_nScale)
+void CDeck::SetScale(CScale scale) {
+    if (scale == m_scale)
         return; // every card is at it already
-    m_nScale = scale;
+    m_scale = scale;
     LoadAhead(m_pBack ? m_pBack->m_nImage : 54, scale);
     for (CCard* c : m_pCards)
         c->SetScale(scale);

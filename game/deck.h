@@ -8,8 +8,8 @@
 
 class CDeck : public CObject {
 public:
-    // Pictures are loaded at that whole device scale (the screen's, when known).
-    explicit CDeck(int nScale = 1);
+    // Pictures are loaded at that device scale (the screen's, when known).
+    explicit CDeck(CScale scale = 1);
     ~CDeck() override;
     CDeck(const CDeck&) = delete;
     CDeck& operator=(const CDeck&) = delete;
@@ -22,25 +22,26 @@ public:
     void SetBack(int nImage);
     // Runs the card-back dialog and applies the choice on OK (in app/).
     void ChooseBack();
-    // Loads every picture again at a whole device scale; later cards take it too.
-    void SetScale(int scale);
+    // Loads every picture again at a device scale; later cards take it too.
+    void SetScale(CScale scale);
 
     // The picture of an image at a scale when it was loaded ahead with the
     // others; null otherwise. The caller owns it.
-    HBITMAP TakeLoaded(WORD nImage, int scale);
+    HBITMAP TakeLoaded(WORD nImage, CScale scale);
 
     CCard* m_pCards[52] = {};
     CCard* m_pBack = nullptr;
     WORD m_nUndealt = 0;
     HMODULE m_hCardLib = nullptr;
-    int m_nScale = 1;
+    CScale m_scale;
 
 private:
     // Loads the back's and the 52 faces' pictures at a scale all at once.
-    void LoadAhead(int nBack, int scale);
+    void LoadAhead(int nBack, CScale scale);
     void DropLoaded();
 
     std::vector<uint32_t> m_loadedIds;
     std::vector<HBITMAP> m_loaded;
-    int m_nLoadedScale = 0;
+    CScale m_loadedScale;
+    bool m_bLoaded = false;
 };

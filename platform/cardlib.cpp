@@ -118,7 +118,7 @@ bool CCardLibrary::ReadIndex() {
     if (!ReadAt(0, head, sizeof(head)) || std::memcmp(head, kCardLibMagic, 8) != 0)
         return false;
     const uint32_t version = ReadU32(head + 8), count = ReadU32(head + 12);
-    if (version != kCardLibVersion1 && version != kCardLibVersion)
+    if (version != kCardLibVersion1 && version != kCardLibVersion2 && version != kCardLibVersion)
         return false;
     const size_t entrySize = version == kCardLibVersion1 ? 16 : 24;
     if (count > kMaxPictures)
@@ -138,19 +138,21 @@ bool CCardLibrary::ReadIndex() {
         CEntry entry{};
         entry.id = ReadU32(e);
         if (version == kCardLibVersion1) {
-            entry.scale = 1;
+            entry.scale = 4;
             entry.w = ReadU32(e + 4);
             entry.h = ReadU32(e + 8);
             entry.off = ReadU32(e + 12);
             entry.size = uint64_t(entry.w) * entry.h * 4;
         } else {
             entry.scale = ReadU32(e + 4);
+            if (version == kCardLibVersion2)
+                entry.scale = entry.scale <= uint32_t(kMaxCardScale) ? entry.scale * 4 : 0;
             entry.w = ReadU32(e + 8);
             entry.h = ReadU32(e + 12);
             entry.off = ReadU32(e + 16);
             entry.size = ReadU32(e + 20);
-            if (entry.scale < uint32_t(kMinCardScale) || entry.scale > uint32_t(kMaxCardScale) ||
-                entry.size == 0)
+            if (entry.scale < uint32_t(4 * kMinCardScale) ||
+                entry.scale > uint32_t(4 * kMaxCardScale) || entry.size == 0)
                 return false;
         }
         if (entry.w == 0 || entry.h == 0 || entry.w > kMaxSide || entry.h > kMaxSide)
@@ -165,11 +167,11 @@ bool CCardLibrary::ReadIndex() {
     return true;
 }
 
-const CCardLibrary::CEntry* CCardLibrary::Find(uint32_t id, int scale) const {
+const CCardLibrary::CEntry* CCardLibrary::Find(uint32_t id, int nQuarters) const {
     // The first picture under an id and scale wins, so a duplicate cannot
     // shadow it.
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const CEntry& e) {
-        return e.id == id && e.scale == uint32_t(scale);
+        return e.id == id && e.scale == uint32_t(nQuarters);
     });
     return it == m_entries.end() ? nullptr : &*it;
 }
@@ -246,11 +248,11 @@ bool CCardLibrary::Inflate(const CEntry& e, CSurface& out, std::vector<uint8_t>&
 }
 
 HBITMAP CCardLibrary::Decode(const CEntry& e) const {
-    // What shows is the top-left 71 x 96 times the scale; a smaller picture
-    // is padded white.
-    const int scale = int(e.scale);
+    // What shows is the top-left card picture size at the scale; a smaller
+    // picture is padded white.
+    const CScale scale = CScale::FromQuarters(int(e.scale));
     std::unique_ptr<CSurface> bmp(
-        new CSurface(kCardWidth * scale, kCardHeight * scale, RGB(255, 255, 255), scale));
+        new CSurface(CardPictureWidth(scale), CardPictureHeight(scale), RGB(255, 255, 255), scale));
     // One row of the picture at a time, or straight into the surface: no
     // other buffer ever holds all of it.
     const size_t rowBytes = size_t(e.w) * 4;
@@ -267,20 +269,24 @@ HBITMAP CCardLibrary::Decode(const CEntry& e) const {
     return Inflate(e, *bmp, row) ? bmp.release() : nullptr;
 }
 
-HBITMAP CCardLibrary::LoadBitmap(uint32_t id, int scale) const {
-    scale = std::clamp(scale, kMinCardScale, kMaxCardScale);
-    if (const CEntry* e = Find(id, scale))
+HBITMAP CCardLibrary::LoadBitmap(uint32_t id, CScale scale) const {
+    scale = CardScale(scale);
+    if (const CEntry* e = Find(id, scale.Quarters()))
         if (HBITMAP bmp = Decode(*e))
             return bmp;
-    // Art missing or damaged at this scale: the 1x picture, each pixel repeated.
-    const CEntry* one = scale > 1 ? Find(id, 1) : nullptr;
+    // Art missing or damaged at a whole scale: the 1x picture, each pixel
+    // repeated. A fractional scale would need the 1x art resampled.
+    if (!scale.IsWhole())
+        return nullptr;
+    const int s = scale.WholeAbove();
+    const CEntry* one = s > 1 ? Find(id, 4) : nullptr;
     HBITMAP bmp = one ? Decode(*one) : nullptr;
     if (!bmp)
         return nullptr;
-    auto* big = new CSurface(kCardWidth * scale, kCardHeight * scale, RGB(255, 255, 255), scale);
+    auto* big = new CSurface(kCardWidth * s, kCardHeight * s, RGB(255, 255, 255), scale);
     for (int y = 0; y < big->Height(); ++y)
         for (int x = 0; x < big->Width(); ++x)
-            big->At(x, y) = bmp->At(x / scale, y / scale);
+            big->At(x, y) = bmp->At(x / s, y / s);
     delete bmp;
     return big;
 }
@@ -313,11 +319,11 @@ HMODULE LoadLibrary(const char* name) {
     return nullptr;
 }
 
-HBITMAP LoadBitmap(HMODULE hLib, uint32_t id, int scale) {
+HBITMAP LoadBitmap(HMODULE hLib, uint32_t id, CScale scale) {
     return hLib ? hLib->LoadBitmap(id, scale) : nullptr;
 }
 
-std::vector<HBITMAP> LoadBitmaps(HMODULE hLib, const std::vector<uint32_t>& ids, int scale) {
+std::vector<HBITMAP> LoadBitmaps(HMODULE hLib, const std::vector<uint32_t>& ids, CScale scale) {
     std::vector<HBITMAP> pictures(ids.size(), nullptr);
     if (!hLib)
         return pictures;
@@ -345,7 +351,8 @@ std::vector<uint8_t> SerializeCardLibrary(const std::vector<CCardPicture>& pictu
                                           uint32_t version) {
     std::vector<const CCardPicture*> kept;
     for (const CCardPicture& p : pictures)
-        if (version != kCardLibVersion1 || p.scale == 1)
+        if (version == kCardLibVersion || (version == kCardLibVersion1 && p.scale == CScale(1)) ||
+            (version == kCardLibVersion2 && p.scale.IsWhole()))
             kept.push_back(&p);
     std::vector<std::vector<uint8_t>> bodies;
     for (const CCardPicture* p : kept) {
@@ -370,7 +377,8 @@ std::vector<uint8_t> SerializeCardLibrary(const std::vector<CCardPicture>& pictu
     for (size_t i = 0; i < kept.size(); ++i) {
         PutU32(out, kept[i]->id);
         if (version != kCardLibVersion1)
-            PutU32(out, uint32_t(kept[i]->scale));
+            PutU32(out, uint32_t(version == kCardLibVersion2 ? kept[i]->scale.Quarters() / 4
+                                                             : kept[i]->scale.Quarters()));
         PutU32(out, uint32_t(kept[i]->image.Width()));
         PutU32(out, uint32_t(kept[i]->image.Height()));
         PutU32(out, uint32_t(off));

@@ -5,6 +5,7 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -15,30 +16,38 @@ bool Overlaps(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-RECT Scaled(const RECT& r, int s) {
-    return RECT{r.left * s, r.top * s, r.right * s, r.bottom * s};
+RECT Scaled(const RECT& r, CScale s) {
+    return RECT{s.Device(r.left), s.Device(r.top), s.Device(r.right), s.Device(r.bottom)};
 }
 
-// Copies window rectangle r of a copy whose window point (x, y) shows source
-// logical point (x + dx, y + dy), block by block at both scales.
-void CopyScaled(CSurface& dst, const CSurface& src, const RECT& r, int dx, int dy) {
-    const int sd = dst.Scale(), ss = src.Scale();
-    const RECT d = Scaled(r, sd);
-    if (ss == sd) {
-        const int ox = dx * sd, oy = dy * sd;
+// The source pixel that target device pixel X shows, along one axis, when
+// each target block takes the nearest pixels of the source's block.
+int NearestSource(int X, CScale sd, CScale ss, int d) {
+    const int x = sd.Logical(X), off = X - sd.Device(x);
+    const int bd = sd.Device(x + 1) - sd.Device(x), bs = ss.Device(x + d + 1) - ss.Device(x + d);
+    return ss.Device(x + d) + off * bs / bd;
+}
+
+// Copies device rectangle d of the target as the map says.
+void CopyDevice(CSurface& dst, const CSurface& src, const RECT& d, const CCopyMap& m) {
+    if (m.bAnchored) {
         // memmove: a context may copy a surface onto itself.
         for (int y = d.top; y < d.bottom; ++y)
-            std::memmove(dst.Ptr(d.left, y), src.Ptr(d.left + ox, y + oy),
+            std::memmove(dst.Ptr(d.left, y), src.Ptr(d.left - m.ax, y - m.ay),
                          size_t(d.right - d.left) * sizeof(uint32_t));
         return;
     }
-    // Another scale: each target pixel takes the nearest source pixel.
+    const CScale sd = dst.Scale(), ss = src.Scale();
     for (int y = d.top; y < d.bottom; ++y) {
-        const int sy = (y / sd + dy) * ss + (y % sd) * ss / sd;
+        const int sy = std::min(NearestSource(y, sd, ss, m.dy), src.Height() - 1);
         uint32_t* p = dst.Ptr(d.left, y);
         for (int x = d.left; x < d.right; ++x)
-            *p++ = src.At((x / sd + dx) * ss + (x % sd) * ss / sd, sy);
+            *p++ = src.At(std::min(NearestSource(x, sd, ss, m.dx), src.Width() - 1), sy);
     }
+}
+
+bool Contains(const RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
 void FillDevice(CSurface& dst, const RECT& d, COLORREF c) {
@@ -59,15 +68,19 @@ CSurface* StockBitmap() {
 
 } // namespace
 
-CSurface::CSurface(int w, int h, COLORREF fill, int scale)
-    : m_w(std::max(0, w)), m_h(std::max(0, h)), m_nScale(std::max(1, scale)), m_nStride(m_w),
+CScale CScale::OfRatio(double dRatio) {
+    return FromQuarters(int(std::ceil(dRatio * 4 - 0.04)));
+}
+
+CSurface::CSurface(int w, int h, COLORREF fill, CScale scale)
+    : m_w(std::max(0, w)), m_h(std::max(0, h)), m_scale(scale), m_nStride(m_w),
       m_px(size_t(m_w) * size_t(m_h), fill) {
     m_pBits = m_px.data();
 }
 
 CSurface::CSurface(const CSurface& o)
     : m_nPixelsWritten(o.m_nPixelsWritten), m_rcDirty(o.m_rcDirty), m_w(o.m_w), m_h(o.m_h),
-      m_nScale(o.m_nScale), m_nStride(o.m_w) {
+      m_scale(o.m_scale), m_nStride(o.m_w) {
     m_px.resize(size_t(m_w) * size_t(m_h));
     for (int y = 0; y < m_h && o.m_pBits; ++y)
         std::memcpy(&m_px[size_t(y) * size_t(m_w)], o.Ptr(0, y), size_t(m_w) * sizeof(uint32_t));
@@ -76,7 +89,7 @@ CSurface::CSurface(const CSurface& o)
 
 CSurface::CSurface(CSurface&& o) noexcept
     : m_pGate(o.m_pGate), m_nPixelsWritten(o.m_nPixelsWritten), m_rcDirty(o.m_rcDirty), m_w(o.m_w),
-      m_h(o.m_h), m_nScale(o.m_nScale), m_nStride(o.m_nStride), m_pBits(o.m_pBits),
+      m_h(o.m_h), m_scale(o.m_scale), m_nStride(o.m_nStride), m_pBits(o.m_pBits),
       m_px(std::move(o.m_px)) {
     o.m_w = o.m_h = o.m_nStride = 0;
     o.m_pBits = nullptr;
@@ -97,7 +110,7 @@ CSurface& CSurface::operator=(CSurface&& o) noexcept {
     m_rcDirty = o.m_rcDirty;
     m_w = o.m_w;
     m_h = o.m_h;
-    m_nScale = o.m_nScale;
+    m_scale = o.m_scale;
     m_nStride = o.m_nStride;
     m_pBits = o.m_pBits;
     m_px = std::move(o.m_px);
@@ -124,13 +137,31 @@ void CSurface::Resize(int w, int h, COLORREF fill) {
     m_pBits = m_px.data();
 }
 
-void CSurface::View(uint32_t* pBits, int w, int h, int nStride, int scale) {
+int PictureBlockStart(int x, int n, int w, CScale s) {
+    return 2 * x < n ? s.Device(x) : w - s.Device(n - x);
+}
+
+int PictureBlockEnd(int x, int n, int w, CScale s) {
+    return 2 * x < n ? s.Device(x + 1) : w - s.Device(n - 1 - x);
+}
+
+int PictureLogical(int d, int n, int w, CScale s) {
+    return 2 * d < w ? s.Logical(d) : n - 1 - s.Logical(w - 1 - d);
+}
+
+RECT CSurface::PictureBlock(int x, int y) const {
+    const int lw = LogicalWidth(), lh = LogicalHeight();
+    return RECT{PictureBlockStart(x, lw, m_w, m_scale), PictureBlockStart(y, lh, m_h, m_scale),
+                PictureBlockEnd(x, lw, m_w, m_scale), PictureBlockEnd(y, lh, m_h, m_scale)};
+}
+
+void CSurface::View(uint32_t* pBits, int w, int h, int nStride, CScale scale) {
     m_px = std::vector<uint32_t>();
     m_pBits = pBits;
     m_w = std::max(0, w);
     m_h = std::max(0, h);
     m_nStride = std::max(m_w, nStride);
-    m_nScale = std::max(1, scale);
+    m_scale = scale;
 }
 
 CSurfaceAccess::CSurfaceAccess(CSurface* pSurface, bool bWrite)
@@ -174,10 +205,10 @@ CDrawBatch::CDrawBatch(CSurface* pTarget) : m_pTarget(pTarget) {
     m_scratch.reserve(4 * kMaxOps);
 }
 
-void CDrawBatch::Begin(const CSurface* pSrc, COLORREF c, int dx, int dy) {
+void CDrawBatch::Begin(const CSurface* pSrc, COLORREF c, const CCopyMap& map) {
     if (m_ops.size() == kMaxOps)
         Flush();
-    m_ops.push_back(COp{pSrc, c, dx, dy, uint32_t(m_parts.size()), 0, RECT{}, 0, {}});
+    m_ops.push_back(COp{pSrc, c, map, uint32_t(m_parts.size()), 0, RECT{}, 0, {}});
 }
 
 void CDrawBatch::AddPart(const RECT& r) {
@@ -190,25 +221,30 @@ void CDrawBatch::AddPart(const RECT& r) {
                    std::max(op.bounds.right, r.right), std::max(op.bounds.bottom, r.bottom)};
 }
 
-void CDrawBatch::Keep(const CPoint* pKeep, int nKeep) {
+void CDrawBatch::Keep(const RECT* pKeep, int nKeep) {
     COp& op = m_ops.back();
-    for (int i = 0; i < nKeep && op.nKeep < kMaxKeep; ++i)
-        if (Covers(op, pKeep[i]))
-            op.keep[op.nKeep++] = pKeep[i];
+    for (int i = 0; i < nKeep && op.nKeep < kMaxKeep; ++i) {
+        for (uint32_t q = 0; q < op.nParts; ++q) {
+            if (Overlaps(m_parts[op.nFirst + q], pKeep[i])) {
+                op.keep[op.nKeep++] = pKeep[i];
+                break;
+            }
+        }
+    }
 }
 
-bool CDrawBatch::Covers(const COp& op, const CPoint& p) const {
-    for (uint32_t q = 0; q < op.nParts; ++q) {
-        const RECT& r = m_parts[op.nFirst + q];
-        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+bool CDrawBatch::Covers(const COp& op, int x, int y) const {
+    if (!Contains(op.bounds, x, y))
+        return false;
+    for (uint32_t q = 0; q < op.nParts; ++q)
+        if (Contains(m_parts[op.nFirst + q], x, y))
             return true;
-    }
     return false;
 }
 
-bool CDrawBatch::Keeps(const COp& op, const CPoint& p) {
+bool CDrawBatch::Keeps(const COp& op, int x, int y) {
     for (int k = 0; k < op.nKeep; ++k)
-        if (op.keep[k] == p)
+        if (Contains(op.keep[k], x, y))
             return true;
     return false;
 }
@@ -234,55 +270,75 @@ void CDrawBatch::SubtractFromWork(const RECT& r) {
     m_work.swap(m_scratch);
 }
 
-void CDrawBatch::Write(const COp& op, const RECT& r) {
+void CDrawBatch::Write(const COp& op, const RECT& d) {
     CSurface& dst = *m_pTarget;
-    const RECT d = Scaled(r, dst.Scale());
     if (op.pSrc)
-        CopyScaled(dst, *op.pSrc, r, op.dx, op.dy);
+        CopyDevice(dst, *op.pSrc, d, op.map);
     else
         FillDevice(dst, d, op.c);
     dst.MarkWritten(d.left, d.top, d.right, d.bottom);
 }
 
-void CDrawBatch::WriteKeeping(size_t i, const RECT& r) {
-    const COp& op = m_ops[i];
-    // The kept points in r, by row and then column.
-    CPoint kept[kMaxKeep];
-    int n = 0;
-    for (int k = 0; k < op.nKeep; ++k) {
-        const CPoint& p = op.keep[k];
-        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
-            kept[n++] = p;
-    }
-    for (int k = 1; k < n; ++k) // a dozen points at most
-        for (int j = k; j > 0 && (kept[j].y < kept[j - 1].y ||
-                                  (kept[j].y == kept[j - 1].y && kept[j].x < kept[j - 1].x));
-             --j)
-            std::swap(kept[j], kept[j - 1]);
-    int y = r.top;
-    for (int k = 0; k < n;) {
-        const int row = kept[k].y;
-        if (y < row)
-            Write(op, RECT{r.left, y, r.right, row});
-        int x = r.left;
-        for (; k < n && kept[k].y == row; ++k) {
-            if (x < kept[k].x)
-                Write(op, RECT{x, row, kept[k].x, row + 1});
-            x = kept[k].x + 1;
-            // What shows there is the highest earlier operation that writes it.
+void CDrawBatch::WriteBeneath(size_t i, const RECT& r) {
+    // At a whole scale every area is made of whole blocks, and so is r: one
+    // pixel tells for all of it. At a fractional one, pixel by pixel (a
+    // dozen small corners a card).
+    const bool bUniform = m_pTarget->Scale().IsWhole();
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
             for (size_t j = i; j-- > 0;) {
-                if (Covers(m_ops[j], kept[k]) && !Keeps(m_ops[j], kept[k])) {
-                    Write(m_ops[j], RECT{kept[k].x, row, kept[k].x + 1, row + 1});
+                if (Covers(m_ops[j], x, y) && !Keeps(m_ops[j], x, y)) {
+                    Write(m_ops[j], bUniform ? r : RECT{x, y, x + 1, y + 1});
                     break;
                 }
             }
+            if (bUniform)
+                return;
         }
-        if (x < r.right)
-            Write(op, RECT{x, row, r.right, row + 1});
-        y = row + 1;
     }
-    if (y < r.bottom)
-        Write(op, RECT{r.left, y, r.right, r.bottom});
+}
+
+void CDrawBatch::WriteKeeping(size_t i, const RECT& r) {
+    const COp& op = m_ops[i];
+    RECT kept[kMaxKeep];
+    int n = 0;
+    for (int k = 0; k < op.nKeep; ++k)
+        if (IntersectRect(&kept[n], &op.keep[k], &r))
+            ++n;
+    if (n == 0) {
+        Write(op, r);
+        return;
+    }
+    // r less the kept rectangles, in bands: the kept rectangles never
+    // overlap one another, and each row of r is cut at their edges.
+    int y = r.top;
+    while (y < r.bottom) {
+        // The band runs to the next top or bottom edge of a kept rectangle.
+        int yEnd = r.bottom;
+        for (int k = 0; k < n; ++k) {
+            if (kept[k].top > y)
+                yEnd = std::min(yEnd, int(kept[k].top));
+            else if (kept[k].bottom > y)
+                yEnd = std::min(yEnd, int(kept[k].bottom));
+        }
+        int x = r.left;
+        while (x < r.right) {
+            // The next kept rectangle in this band at or after x.
+            int best = -1;
+            for (int k = 0; k < n; ++k)
+                if (kept[k].top <= y && kept[k].bottom > y && kept[k].right > x &&
+                    (best < 0 || kept[k].left < kept[best].left))
+                    best = k;
+            const int xKeep = best < 0 ? int(r.right) : std::max(x, int(kept[best].left));
+            if (x < xKeep)
+                Write(op, RECT{x, y, xKeep, yEnd});
+            if (best < 0)
+                break;
+            WriteBeneath(i, RECT{xKeep, y, kept[best].right, yEnd});
+            x = kept[best].right;
+        }
+        y = yEnd;
+    }
 }
 
 void CDrawBatch::Flush() {
@@ -346,26 +402,31 @@ CPoint CDC::SetViewportOrg(int x, int y) {
     return old;
 }
 
-template <class F> void CDC::ForEachVisible(RECT win, F f) const {
+RECT CDC::DeviceRect(const RECT& win) const {
+    return Scaled(win, m_pSurface->Scale());
+}
+
+template <class F> void CDC::ForEachVisible(RECT dev, F f) const {
     if (!m_pSurface)
         return;
-    RECT surf{0, 0, m_pSurface->LogicalWidth(), m_pSurface->LogicalHeight()}, r;
-    if (!IntersectRect(&r, &win, &surf))
+    RECT surf{0, 0, m_pSurface->Width(), m_pSurface->Height()}, r;
+    if (!IntersectRect(&r, &dev, &surf))
         return;
     if (m_clip.empty()) {
-        f(r.left, r.top, r.right, r.bottom);
+        f(r);
         return;
     }
     for (const RECT& c : m_clip) {
         RECT part;
-        if (IntersectRect(&part, &r, &c))
-            f(part.left, part.top, part.right, part.bottom);
+        const RECT dc = DeviceRect(c);
+        if (IntersectRect(&part, &r, &dc))
+            f(part);
     }
 }
 
-// The visible parts of a window rectangle join the batch's current entry.
-void CDC::BatchVisible(RECT win) const {
-    ForEachVisible(win, [&](int l, int t, int r, int b) { m_pBatch->AddPart(RECT{l, t, r, b}); });
+// The visible parts of a device rectangle join the batch's current entry.
+void CDC::BatchVisible(RECT dev) const {
+    ForEachVisible(dev, [&](const RECT& r) { m_pBatch->AddPart(r); });
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {
@@ -376,8 +437,8 @@ COLORREF CDC::GetPixel(int x, int y) const {
     if (!access.Ok() || x < 0 || y < 0 || x >= m_pSurface->LogicalWidth() ||
         y >= m_pSurface->LogicalHeight())
         return 0xFFFFFFFFu;
-    const int s = m_pSurface->Scale();
-    return m_pSurface->At(x * s, y * s);
+    const CScale s = m_pSurface->Scale();
+    return m_pSurface->At(s.Device(x), s.Device(y));
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
@@ -387,7 +448,9 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
     y += m_org.y;
     if (access.Ok() && x >= 0 && y >= 0 && x < m_pSurface->LogicalWidth() &&
         y < m_pSurface->LogicalHeight() && InClip(x, y)) {
-        const RECT d = Scaled(RECT{x, y, x + 1, y + 1}, m_pSurface->Scale());
+        RECT d = DeviceRect(RECT{x, y, x + 1, y + 1});
+        d.right = std::min<int32_t>(d.right, m_pSurface->Width());
+        d.bottom = std::min<int32_t>(d.bottom, m_pSurface->Height());
         FillDevice(*m_pSurface, d, c);
         m_pSurface->MarkWritten(d.left, d.top, d.right, d.bottom);
     }
@@ -405,25 +468,50 @@ BOOL CDC::BitBltKeeping(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySr
 
 BOOL CDC::Copy(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, const CPoint* pKeep,
                int nKeep) {
-    if (!pSrc || !pSrc->m_pSurface || w <= 0 || h <= 0)
+    if (!pSrc || !pSrc->m_pSurface || w <= 0 || h <= 0 || !m_pSurface)
         return FALSE;
     const CSurface& src = *pSrc->m_pSurface;
     xSrc += pSrc->m_org.x;
     ySrc += pSrc->m_org.y;
     // Limit the copy to the part of the source that exists.
+    const int slw = src.LogicalWidth(), slh = src.LogicalHeight();
     int sx0 = std::max(xSrc, 0), sy0 = std::max(ySrc, 0);
-    int sx1 = std::min(xSrc + w, src.LogicalWidth()), sy1 = std::min(ySrc + h, src.LogicalHeight());
+    int sx1 = std::min(xSrc + w, slw), sy1 = std::min(ySrc + h, slh);
     if (sx0 >= sx1 || sy0 >= sy1)
         return TRUE;
     const int x0 = x + m_org.x, y0 = y + m_org.y;
-    const int dx = xSrc - x0, dy = ySrc - y0; // window to source
-    const RECT win{sx0 - dx, sy0 - dy, sx1 - dx, sy1 - dy};
+    const CScale sd = m_pSurface->Scale(), ss = src.Scale();
+    CCopyMap map{xSrc - x0, ySrc - y0, 0, 0, false};
+    RECT dev;
+    // At the same scale, and not within one surface at a fractional scale
+    // (where the blocks of source and target would not line up), the source
+    // keeps its device size: a picture is the same size wherever it lands.
+    map.bAnchored = sd == ss && (sd.IsWhole() || &src != m_pSurface);
+    if (map.bAnchored) {
+        map.ax = sd.Device(-map.dx);
+        map.ay = sd.Device(-map.dy);
+        dev = RECT{map.ax + ss.Device(sx0), map.ay + ss.Device(sy0),
+                   map.ax + (sx1 == slw ? src.Width() : ss.Device(sx1)),
+                   map.ay + (sy1 == slh ? src.Height() : ss.Device(sy1))};
+    } else {
+        dev = DeviceRect(RECT{sx0 - map.dx, sy0 - map.dy, sx1 - map.dx, sy1 - map.dy});
+    }
+    // Kept points: in a picture's own blocks where it keeps its size at a
+    // fractional scale, else in the target's (at a whole scale the two are
+    // the same blocks).
+    RECT keep[CDrawBatch::kMaxKeep];
+    for (int i = 0; i < nKeep; ++i) {
+        const int kx = x0 + pKeep[i].x, ky = y0 + pKeep[i].y;
+        if (map.bAnchored && !sd.IsWhole()) {
+            const RECT b = src.PictureBlock(kx + map.dx, ky + map.dy);
+            keep[i] = RECT{b.left + map.ax, b.top + map.ay, b.right + map.ax, b.bottom + map.ay};
+        } else {
+            keep[i] = DeviceRect(RECT{kx, ky, kx + 1, ky + 1});
+        }
+    }
     if (m_pBatch && &src != m_pSurface) {
-        m_pBatch->Begin(&src, 0, dx, dy);
-        BatchVisible(win);
-        CPoint keep[CDrawBatch::kMaxKeep];
-        for (int i = 0; i < nKeep; ++i)
-            keep[i] = CPoint(x0 + pKeep[i].x, y0 + pKeep[i].y);
+        m_pBatch->Begin(&src, 0, map);
+        BatchVisible(dev);
         m_pBatch->Keep(keep, nKeep);
         return TRUE;
     }
@@ -434,47 +522,46 @@ BOOL CDC::Copy(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, const 
     if (!write.Ok() || (&src != m_pSurface && !read.Ok()))
         return TRUE;
     CSurface& dst = *m_pSurface;
-    const int s = dst.Scale();
-    // Kept points: their blocks are put back after the copy, so the target
+    const RECT surf{0, 0, dst.Width(), dst.Height()};
+    // Kept points: their pixels are put back after the copy, so the target
     // looks as if they had never been written.
     static std::vector<uint32_t> s_saved;
     s_saved.clear();
-    for (int i = 0; i < nKeep; ++i) {
-        const int px = x0 + pKeep[i].x, py = y0 + pKeep[i].y;
-        if (px >= 0 && py >= 0 && px < dst.LogicalWidth() && py < dst.LogicalHeight())
-            for (int yy = py * s; yy < (py + 1) * s; ++yy)
-                s_saved.insert(s_saved.end(), dst.Ptr(px * s, yy), dst.Ptr(px * s, yy) + s);
-    }
-    ForEachVisible(win, [&](int l, int t, int r, int b) {
-        const RECT part{l, t, r, b};
-        CopyScaled(dst, src, part, dx, dy);
-        const RECT d = Scaled(part, s);
+    for (int i = 0; i < nKeep; ++i)
+        if (IntersectRect(&keep[i], &keep[i], &surf))
+            for (int yy = keep[i].top; yy < keep[i].bottom; ++yy)
+                s_saved.insert(s_saved.end(), dst.Ptr(keep[i].left, yy),
+                               dst.Ptr(keep[i].right, yy));
+        else
+            keep[i] = RECT{};
+    ForEachVisible(dev, [&](const RECT& d) {
+        CopyDevice(dst, src, d, map);
         dst.MarkWritten(d.left, d.top, d.right, d.bottom);
     });
     size_t n = 0;
     for (int i = 0; i < nKeep; ++i) {
-        const int px = x0 + pKeep[i].x, py = y0 + pKeep[i].y;
-        if (px >= 0 && py >= 0 && px < dst.LogicalWidth() && py < dst.LogicalHeight())
-            for (int yy = py * s; yy < (py + 1) * s; ++yy, n += size_t(s))
-                std::memcpy(dst.Ptr(px * s, yy), &s_saved[n], size_t(s) * sizeof(uint32_t));
+        const size_t cols = size_t(keep[i].right - keep[i].left);
+        for (int yy = keep[i].top; yy < keep[i].bottom; ++yy, n += cols)
+            std::memcpy(dst.Ptr(keep[i].left, yy), &s_saved[n], cols * sizeof(uint32_t));
     }
     return TRUE;
 }
 
 void CDC::FillSolidRect(const RECT* rc, COLORREF c) {
-    RECT win{rc->left + m_org.x, rc->top + m_org.y, rc->right + m_org.x, rc->bottom + m_org.y};
+    if (!m_pSurface)
+        return;
+    const RECT dev = DeviceRect(
+        RECT{rc->left + m_org.x, rc->top + m_org.y, rc->right + m_org.x, rc->bottom + m_org.y});
     if (m_pBatch) {
-        m_pBatch->Begin(nullptr, c, 0, 0);
-        BatchVisible(win);
+        m_pBatch->Begin(nullptr, c, CCopyMap{});
+        BatchVisible(dev);
         return;
     }
     CSurface* dst = m_pSurface;
     CSurfaceAccess access(dst, true);
     if (!access.Ok())
         return;
-    const int s = dst->Scale();
-    ForEachVisible(win, [&](int l, int t, int r, int b) {
-        const RECT d = Scaled(RECT{l, t, r, b}, s);
+    ForEachVisible(dev, [&](const RECT& d) {
         FillDevice(*dst, d, c);
         dst->MarkWritten(d.left, d.top, d.right, d.bottom);
     });

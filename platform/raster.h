@@ -11,6 +11,56 @@
 
 class CSurface;
 
+// A device scale in quarter steps, at least 1: the screen pixels per logical
+// pixel. Logical pixel x starts at device pixel Device(x), x times the scale
+// rounded (halves up), so the blocks of neighbouring logical pixels tile the
+// device exactly; at a whole scale every block is s x s, at a fractional one
+// a block is one of two sizes.
+class CScale {
+public:
+    constexpr CScale() = default;
+    // A whole scale.
+    constexpr CScale(int nWhole) : m_nQuarters(4 * (nWhole < 1 ? 1 : nWhole)) {}
+    static constexpr CScale FromQuarters(int nQuarters) {
+        CScale s;
+        s.m_nQuarters = nQuarters < 4 ? 4 : nQuarters;
+        return s;
+    }
+    // The scale that draws a device pixel ratio: a ratio between quarter
+    // steps is rounded up, so nothing is drawn coarser than the screen shows.
+    static CScale OfRatio(double dRatio);
+
+    constexpr int Quarters() const { return m_nQuarters; }
+    constexpr bool IsWhole() const { return m_nQuarters % 4 == 0; }
+    // The whole scale at or above this one.
+    constexpr int WholeAbove() const { return (m_nQuarters + 3) / 4; }
+    constexpr double Ratio() const { return m_nQuarters / 4.0; }
+    constexpr int Device(int x) const {
+        return m_nQuarters % 4 == 0 ? x * (m_nQuarters / 4) : FloorDiv(x * m_nQuarters + 2, 4);
+    }
+    // The logical pixel whose block holds device pixel d.
+    constexpr int Logical(int d) const {
+        return m_nQuarters == 4 ? d : FloorDiv(4 * d + 1, m_nQuarters);
+    }
+    // The device pixels of a picture n logical pixels long: enough for the
+    // widest run of n blocks, so a picture placed at any block covers them.
+    constexpr int Span(int n) const { return -FloorDiv(-n * m_nQuarters, 4); }
+    constexpr bool operator==(const CScale& o) const { return m_nQuarters == o.m_nQuarters; }
+    constexpr bool operator!=(const CScale& o) const { return m_nQuarters != o.m_nQuarters; }
+
+private:
+    static constexpr int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+    int m_nQuarters = 4;
+};
+
+// Along one side of a picture n logical pixels and w device pixels long,
+// where logical pixel x lies: blocks counted from the near edge, the far half
+// from the far edge, so a picture's edges are alike on both sides.
+int PictureBlockStart(int x, int n, int w, CScale s);
+int PictureBlockEnd(int x, int n, int w, CScale s);
+// The logical pixel of such a picture that holds device pixel d.
+int PictureLogical(int d, int n, int w, CScale s);
+
 // Stands between a surface and memory it does not own: a window's pixels
 // live in the toolkit's window buffer, which may move or be in use by the
 // display, so every access is opened and closed. Open points the surface at
@@ -26,16 +76,18 @@ protected:
 };
 
 // A block of 32-bit pixels, 0xAARRGGBB, rows top to bottom. Card pictures
-// (bitmaps) and window contents are both surfaces. A surface has a whole
-// scale: at scale s one logical pixel is an s x s block of its pixels, so a
-// picture or a window can be drawn at a screen's own resolution while every
-// coordinate stays logical. A surface owns its pixels, or views pixels that
+// (bitmaps) and window contents are both surfaces. A surface has a scale:
+// one logical pixel is a block of its pixels (CScale), so a picture or a
+// window can be drawn at a screen's own resolution while every coordinate
+// stays logical. A picture keeps its own device size wherever it is copied
+// to: at a fractional scale it may reach one device pixel into the block
+// after its last logical pixel. A surface owns its pixels, or views pixels that
 // live elsewhere, rows Stride() pixels apart, behind a gate.
 class CSurface {
 public:
     CSurface() = default;
     // w x h pixels of the surface itself (device pixels).
-    CSurface(int w, int h, COLORREF fill = RGB(255, 255, 255), int scale = 1);
+    CSurface(int w, int h, COLORREF fill = RGB(255, 255, 255), CScale scale = 1);
     // Copies own their pixels; a moved-from surface is empty.
     CSurface(const CSurface& o);
     CSurface(CSurface&& o) noexcept;
@@ -44,12 +96,17 @@ public:
 
     int Width() const { return m_w; }
     int Height() const { return m_h; }
-    int Scale() const { return m_nScale; }
+    CScale Scale() const { return m_scale; }
     // Pixels from one row to the next.
     int Stride() const { return m_nStride; }
-    // The size in logical pixels: whole blocks only.
-    int LogicalWidth() const { return m_w / m_nScale; }
-    int LogicalHeight() const { return m_h / m_nScale; }
+    // The size in logical pixels: the blocks that begin on the surface.
+    int LogicalWidth() const { return m_scale.Logical(m_w); }
+    int LogicalHeight() const { return m_scale.Logical(m_h); }
+    // The device pixels of logical pixel (x, y) as a picture of this
+    // surface's size has them: blocks counted from the near edge, so the
+    // blocks of a picture's right and bottom edges are as wide as its left
+    // and top ones.
+    RECT PictureBlock(int x, int y) const;
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_w && y < m_h; }
     COLORREF At(int x, int y) const { return *Ptr(x, y); }
     COLORREF& At(int x, int y) { return *Ptr(x, y); }
@@ -66,7 +123,7 @@ public:
     // Views w x h pixels at pBits, rows nStride pixels apart (null: none
     // yet, so nothing can be drawn until the gate finds some), at a scale.
     // Counters and the dirty rectangle stay.
-    void View(uint32_t* pBits, int w, int h, int nStride, int scale);
+    void View(uint32_t* pBits, int w, int h, int nStride, CScale scale);
 
     // The gate every access to a viewed surface goes through; null for a
     // surface that owns its pixels.
@@ -83,7 +140,7 @@ public:
 private:
     int m_w = 0;
     int m_h = 0;
-    int m_nScale = 1;
+    CScale m_scale;
     int m_nStride = 0;
     uint32_t* m_pBits = nullptr;
     std::vector<uint32_t> m_px;
@@ -112,11 +169,22 @@ void DeleteObject(HBITMAP h);
 
 constexpr DWORD SRCCOPY = 0x00CC0020;
 
+// How a copy maps target pixels to source pixels: window logical point
+// (x, y) shows source logical point (x + dx, y + dy); at the same scale the
+// source keeps its own device size, its logical point 0 placed at device
+// pixel (ax, ay) of the target.
+struct CCopyMap {
+    int dx, dy;
+    int ax, ay;
+    // Whether target device pixel (X, Y) shows source pixel (X - ax, Y - ay);
+    // otherwise each block takes the nearest pixels of the source's block.
+    bool bAnchored;
+};
+
 // Drawing held back for one target surface and written out later, each pixel
 // once: a fill or copy that a later one covers writes nothing there. Used
 // for a window's surface, where a paint lays the background, then cards over
-// it, then cards over those. Positions are in window pixels (logical, with
-// the viewport origin applied).
+// it, then cards over those. Areas are in device pixels of the target.
 class CDrawBatch {
 public:
     explicit CDrawBatch(CSurface* pTarget);
@@ -132,12 +200,13 @@ public:
     static constexpr size_t kMaxOps = 256;
 
     // Starts an operation: a fill of colour c, or (pSrc set) a copy from
-    // pSrc where window point (x, y) takes source logical point (x + dx, y + dy).
-    void Begin(const CSurface* pSrc, COLORREF c, int dx, int dy);
-    // Adds a part of the current operation's area (window pixels).
+    // pSrc mapped as map says.
+    void Begin(const CSurface* pSrc, COLORREF c, const CCopyMap& map);
+    // Adds a part of the current operation's area (device pixels).
     void AddPart(const RECT& r);
-    // Points of the current operation's area that show what lies beneath.
-    void Keep(const CPoint* pKeep, int nKeep);
+    // Device rectangles of the current operation's area that show what lies
+    // beneath.
+    void Keep(const RECT* pKeep, int nKeep);
     // Writes everything held back onto the target and empties the batch.
     void Flush();
 
@@ -145,20 +214,22 @@ private:
     struct COp {
         const CSurface* pSrc;
         COLORREF c;
-        int dx, dy;
+        CCopyMap map;
         uint32_t nFirst, nParts;
         RECT bounds;
         int nKeep;
-        CPoint keep[kMaxKeep];
+        RECT keep[kMaxKeep];
     };
-    // Whether the operation's parts hold the point, and whether it writes it.
-    bool Covers(const COp& op, const CPoint& p) const;
-    static bool Keeps(const COp& op, const CPoint& p);
+    // Whether the operation's parts hold the pixel, and whether it writes it.
+    bool Covers(const COp& op, int x, int y) const;
+    static bool Keeps(const COp& op, int x, int y);
     void Write(const COp& op, const RECT& r);
-    // Writes r for the operation, except its kept points in r, which take
+    // Writes r for the operation, except its kept pixels in r, which take
     // the pixel of the highest earlier operation that writes there.
     void WriteKeeping(size_t i, const RECT& r);
-    // m_work minus r; m_work and r in window pixels.
+    // What the operations below i show in r, which i keeps.
+    void WriteBeneath(size_t i, const RECT& r);
+    // m_work minus r.
     void SubtractFromWork(const RECT& r);
 
     CSurface* m_pTarget;
@@ -171,7 +242,8 @@ private:
 // the bitmap selected into a memory context. Coordinates are logical; the
 // viewport origin maps them to window pixels, and the surface's scale maps a
 // window pixel to a block of its own pixels. A paint context also carries a
-// clip region in window pixels; nothing is written outside it or the surface.
+// clip region in window pixels; nothing is written outside its blocks or the
+// surface.
 class CDC {
 public:
     CDC() = default;
@@ -218,10 +290,12 @@ public:
     void Flush() const;
 
 private:
-    // Calls f(l, t, r, b) for each part of the window rectangle that lies on
-    // the surface and inside the clip, in window pixels.
-    template <class F> void ForEachVisible(RECT win, F f) const;
-    void BatchVisible(RECT win) const;
+    // Calls f(r) for each part of the device rectangle that lies on the
+    // surface and inside the clip's blocks.
+    template <class F> void ForEachVisible(RECT dev, F f) const;
+    void BatchVisible(RECT dev) const;
+    // The device pixels of a window rectangle.
+    RECT DeviceRect(const RECT& win) const;
     BOOL Copy(int x, int y, int w, int h, CDC* pSrc, int xSrc, int ySrc, const CPoint* pKeep,
               int nKeep);
 

@@ -19,23 +19,6 @@ namespace {
 
 CWnd* g_pCapture = nullptr;
 
-// The board pixel under the pointer, laid as the drawing lays it: board pixel
-// b is device pixels b * s to b * s + s - 1 of the widget. First the device
-// pixel the position names, then the block holding it. Qt 6.4 rounds
-// position() to whole logical pixels, so this starts from the window-relative
-// position, which no Qt release rounds; that one can fall a hair short of the
-// device pixel it names (221.99999999999994 for 222 at 3x, a Wayland position
-// cut to 1/256), hence the 1/64 of a device pixel. Points travel as 16-bit
-// signed values, as on the old desktop.
-CPoint ClientPoint(const QMouseEvent& e, const QWidget& widget, int nScale) {
-    const QPointF p = e.scenePosition() - widget.mapTo(widget.window(), QPointF());
-    const auto board = [nScale](double v) {
-        const double dDevice = std::floor(v * nScale + 1.0 / 64);
-        return int16_t(int(std::floor(dDevice / nScale)));
-    };
-    return CPoint(board(p.x()), board(p.y()));
-}
-
 UINT VirtualKey(int qtKey) {
     switch (qtKey) {
     case Qt::Key_PageUp:
@@ -68,7 +51,7 @@ QRect ToQRect(const RECT& r) {
 QImage SurfaceImage(const CSurface& s) {
     QImage img(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(), s.Stride() * 4,
                QImage::Format_RGB32);
-    img.setDevicePixelRatio(s.Scale());
+    img.setDevicePixelRatio(s.Scale().Ratio());
     return img;
 }
 
@@ -79,22 +62,38 @@ CSurfaceWidget::CSurfaceWidget(CWnd* pWnd, QWidget* pParent) : QWidget(pParent),
     setMouseTracking(true);
 }
 
-int WholeScale(double dDevicePixelRatio) {
-    return std::max(1, int(std::ceil(dDevicePixelRatio - 0.01)));
+CPoint ClientPoint(const QPointF& pos, const QPoint& origin, CScale scale) {
+    // Qt hands device positions divided by the ratio, so device pixel 666
+    // at 3x may come as 221.99999999999994, and a Wayland position is cut to
+    // 1/256 of a logical pixel: a 64th of a device pixel more takes such a
+    // value to its pixel and no real position past its own.
+    const double r = scale.Ratio();
+    auto board = [&](double v, int o) {
+        const int dev = int(std::floor(v * r + 1.0 / 64));
+        return scale.Logical(dev - scale.Device(o));
+    };
+    // Pointer positions travel as 16-bit signed values, as on the old desktop.
+    return CPoint(int16_t(board(pos.x(), origin.x())), int16_t(board(pos.y(), origin.y())));
 }
 
-int CSurfaceWidget::DeviceScale() const {
-    return WholeScale(devicePixelRatio());
+CScale CSurfaceWidget::DeviceScale() const {
+    return CScale::OfRatio(devicePixelRatio());
 }
 
 void CSurfaceWidget::FollowDeviceScale() {
-    const int nScale = DeviceScale();
-    if (nScale == m_nSeenScale)
+    const CScale scale = DeviceScale();
+    if (scale == m_seenScale)
         return;
-    m_nSeenScale = nScale;
+    m_seenScale = scale;
     // Painted at once, so the blank surface of the new scale is never shown.
-    m_pWnd->SetScale(nScale);
+    m_pWnd->SetScale(scale);
     m_pWnd->UpdateWindow();
+}
+
+CPoint CSurfaceWidget::PointerAt(const QMouseEvent* e) const {
+    // The position in the window, which no Qt release rounds: Qt 6.4 rounds
+    // the widget's own position() to whole logical pixels.
+    return ClientPoint(e->scenePosition(), mapTo(window(), QPoint(0, 0)), m_pWnd->Scale());
 }
 
 bool CSurfaceWidget::event(QEvent* e) {
@@ -111,10 +110,10 @@ void CSurfaceWidget::paintEvent(QPaintEvent* e) {
     const bool bIntoBuffer = backingStore() && redirected(&offset) == backingStore()->paintDevice();
     CWindowBuffer& buffer = m_pWnd->m_buffer;
     const CWindowBuffer::CQtPaint painting(&buffer, bIntoBuffer);
-    if (DeviceScale() != m_nSeenScale) {
+    if (DeviceScale() != m_seenScale) {
         // Taken up now, so what follows is drawn at the new scale.
-        m_nSeenScale = DeviceScale();
-        m_pWnd->SetScale(m_nSeenScale);
+        m_seenScale = DeviceScale();
+        m_pWnd->SetScale(m_seenScale);
     }
     if (bIntoBuffer && buffer.ToolkitPaint(e->region()))
         return;
@@ -128,7 +127,7 @@ void CSurfaceWidget::resizeEvent(QResizeEvent*) {
 
 void CSurfaceWidget::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton)
-        m_pWnd->OnLButtonDown(0, ClientPoint(*e, *this, m_pWnd->Scale()));
+        m_pWnd->OnLButtonDown(0, PointerAt(e));
     m_pWnd->Present();
 }
 
@@ -139,12 +138,12 @@ void CSurfaceWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CSurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton)
-        m_pWnd->OnLButtonUp(0, ClientPoint(*e, *this, m_pWnd->Scale()));
+        m_pWnd->OnLButtonUp(0, PointerAt(e));
     m_pWnd->Present();
 }
 
 void CSurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
-    m_pWnd->OnMouseMove(0, ClientPoint(*e, *this, m_pWnd->Scale()));
+    m_pWnd->OnMouseMove(0, PointerAt(e));
     m_pWnd->Present();
 }
 
@@ -182,7 +181,9 @@ CWnd::~CWnd() {
 
 void CWnd::InvalidateRect(const RECT* pRect, BOOL bErase) {
     const QRect client(0, 0, ClientWidth(), ClientHeight());
-    const QRect r = pRect ? ToQRect(*pRect).intersected(client) : client;
+    const int nMore = m_scale.IsWhole() ? 0 : 1;
+    const QRect r =
+        pRect ? ToQRect(*pRect).adjusted(0, 0, nMore, nMore).intersected(client) : client;
     if (!r.isEmpty()) {
         if (m_pending.isEmpty()) {
             m_pending = r;
@@ -282,19 +283,21 @@ void CWnd::Present() {
     RECT& d = m_surface.m_rcDirty;
     if (IsRectEmpty(&d))
         return;
-    m_pWidget->update(LogicalRect(d, m_nScale));
+    // At a fractional scale Qt rounds logical rectangles to its device pixels
+    // its own way: one logical pixel more on each side covers every block.
+    const int more = m_scale.IsWhole() ? 0 : 1;
+    m_pWidget->update(LogicalRect(d, m_scale).adjusted(-more, -more, more, more));
     SetRectEmpty(&d);
 }
 
-void CWnd::SetScale(int scale) {
-    scale = std::max(1, scale);
-    if (scale == m_nScale)
+void CWnd::SetScale(CScale scale) {
+    if (scale == m_scale)
         return;
     m_batch.Flush();
     FlushPending();
-    m_nScale = scale;
+    m_scale = scale;
     m_buffer.Rescaled();
-    m_surface.m_rcDirty = RECT{0, 0, m_cx * scale, m_cy * scale};
+    m_surface.m_rcDirty = RECT{0, 0, scale.Device(m_cx), scale.Device(m_cy)};
     OnScaleChanged(scale);
     InvalidateRect(nullptr, TRUE);
 }
@@ -321,7 +324,7 @@ void CWnd::OnCancelMode() {
     if (g_pCapture == this)
         ReleaseCapture();
 }
-void CWnd::OnScaleChanged(int) {}
+void CWnd::OnScaleChanged(CScale) {}
 
 void CWnd::Resized(int cx, int cy) {
     if (cx == ClientWidth() && cy == ClientHeight())
@@ -343,12 +346,19 @@ void CWnd::ScrollWindow(int dy) {
         return;
     m_batch.Flush();
     FlushPending();
+    if (!m_scale.IsWhole()) {
+        // Blocks of two sizes do not move by a whole number of rows: all of
+        // it is drawn again.
+        m_update.translate(0, dy);
+        InvalidateRect(nullptr, TRUE);
+        return;
+    }
     if (std::abs(dy) < h) {
         CSurfaceAccess access(&m_surface, true);
         if (access.Ok()) {
             // The surface moves by whole blocks: dy logical rows of s pixel
             // rows, each row moved from the side the content moves towards.
-            const int s = m_surface.Scale();
+            const int s = m_surface.Scale().WholeAbove();
             const int rows = m_surface.Height(), ddy = dy * s;
             const size_t bytes = size_t(m_surface.Width()) * sizeof(uint32_t);
             if (ddy > 0)

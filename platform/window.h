@@ -11,12 +11,14 @@
 #include "windowbuffer.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
 #include <memory>
 
 class CWnd;
+class QMouseEvent;
 
 constexpr UINT IDC_ARROW = 32512;
 constexpr UINT IDC_NO = 32648;
@@ -37,9 +39,13 @@ constexpr UINT VK_DOWN = 0x28;
 // keeps its pixels where they are.
 QImage SurfaceImage(const CSurface& s);
 
-// The whole device scale drawing uses at a device pixel ratio: a fractional
-// ratio is rounded up, so nothing is drawn coarser than the screen shows.
-int WholeScale(double dDevicePixelRatio);
+// The board pixel a pointer position shows: pos in logical pixels of the
+// widget's top-level window (fractional, as Qt hands them), the widget's
+// client area at origin in it (logical pixels), drawn at scale. The
+// position is taken to the window's device pixel first, then to the board
+// pixel whose block holds that device pixel, so drawing and hit-testing
+// agree at every scale and window position.
+CPoint ClientPoint(const QPointF& pos, const QPoint& origin, CScale scale);
 
 // Shows a window's surface and hands its input to the window. The surface is
 // written only after each handler and shown right after, so the player only
@@ -49,9 +55,9 @@ class CSurfaceWidget : public QWidget {
 public:
     explicit CSurfaceWidget(CWnd* pWnd, QWidget* pParent = nullptr);
 
-    // The whole device scale this widget is shown at: its device pixel
-    // ratio, a fractional one rounded up so nothing is drawn too coarse.
-    int DeviceScale() const;
+    // The device scale this widget is shown at: its device pixel ratio, one
+    // between quarter steps rounded up so nothing is drawn too coarse.
+    CScale DeviceScale() const;
 
 protected:
     bool event(QEvent* e) override;
@@ -72,9 +78,10 @@ protected:
 private:
     // Hands the window a device scale that differs from the last one seen.
     void FollowDeviceScale();
+    CPoint PointerAt(const QMouseEvent* e) const;
 
     CWnd* m_pWnd;
-    int m_nSeenScale = 1;
+    CScale m_seenScale;
 };
 
 // The persistent surface sits behind the widget; drawing goes to the surface
@@ -97,14 +104,16 @@ public:
     // The client size in logical pixels.
     int ClientWidth() const { return m_cx; }
     int ClientHeight() const { return m_cy; }
-    // The whole device scale of the surface: a logical pixel is Scale() x
-    // Scale() pixels of it.
-    int Scale() const { return m_nScale; }
+    // The device scale of the surface: a logical pixel is a block of its
+    // pixels (CScale).
+    CScale Scale() const { return m_scale; }
     // Draws at another device scale from now on: the content is redrawn whole.
-    void SetScale(int scale);
+    void SetScale(CScale scale);
 
     // Adds a client rectangle (null: the whole client area) to the update
-    // region. Erasing, once asked for, applies to the whole region.
+    // region. Erasing, once asked for, applies to the whole region. At a
+    // fractional scale the rectangle takes one more pixel right and below:
+    // a picture drawn there may reach into that block.
     void InvalidateRect(const RECT* pRect, BOOL bErase);
     // The bounding rectangle of the update region; false when it is empty.
     BOOL GetUpdateRect(RECT* pRect, BOOL bErase = FALSE) const;
@@ -141,7 +150,7 @@ public:
     // the release will not come here. The default lets the capture go.
     virtual void OnCancelMode();
     // The device scale changed; everything is about to be redrawn at it.
-    virtual void OnScaleChanged(int nScale);
+    virtual void OnScaleChanged(CScale scale);
 
 protected:
     // Moves the content by dy pixels (positive: down) and invalidates, with
@@ -160,7 +169,7 @@ private:
     QPointer<CSurfaceWidget> m_pWidget;
     int m_cx = 0;
     int m_cy = 0;
-    int m_nScale = 1;
+    CScale m_scale;
     // The client area's pixels, drawn into directly and shown after each
     // handler, so no half-drawn frame reaches the screen.
     CSurface m_surface;

@@ -8,10 +8,12 @@
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QPainter>
+#include <cmath>
 
-QRect LogicalRect(const RECT& d, int s) {
-    return QRect(d.left / s, d.top / s, (d.right + s - 1) / s - d.left / s,
-                 (d.bottom + s - 1) / s - d.top / s);
+QRect LogicalRect(const RECT& d, CScale s) {
+    const int l = s.Logical(d.left), t = s.Logical(d.top);
+    const int r = s.Logical(d.right - 1) + 1, b = s.Logical(d.bottom - 1) + 1;
+    return QRect(l, t, r - l, b - t);
 }
 
 CWindowBuffer::CWindowBuffer(CWnd* pWnd, CSurface* pSurface) : m_pWnd(pWnd), m_surface(*pSurface) {
@@ -27,19 +29,20 @@ void CWindowBuffer::Forget() {
 }
 
 void CWindowBuffer::Resized() {
-    const int cx = m_pWnd->ClientWidth(), cy = m_pWnd->ClientHeight(), s = m_pWnd->Scale();
+    const int cx = m_pWnd->ClientWidth(), cy = m_pWnd->ClientHeight();
+    const CScale s = m_pWnd->Scale();
     if (m_bOwn) {
-        m_surface.Resize(cx * s, cy * s, RGB(255, 255, 255));
+        m_surface.Resize(s.Device(cx), s.Device(cy), RGB(255, 255, 255));
     } else {
-        m_surface.View(nullptr, cx * s, cy * s, 0, s);
+        m_surface.View(nullptr, s.Device(cx), s.Device(cy), 0, s);
         // What lies beyond a narrower client area is no longer ours.
         m_valid &= QRect(0, 0, cx, cy);
     }
 }
 
 void CWindowBuffer::Rescaled() {
-    const int s = m_pWnd->Scale();
-    const int w = m_pWnd->ClientWidth() * s, h = m_pWnd->ClientHeight() * s;
+    const CScale s = m_pWnd->Scale();
+    const int w = s.Device(m_pWnd->ClientWidth()), h = s.Device(m_pWnd->ClientHeight());
     if (m_bOwn) {
         m_surface.View(nullptr, 0, 0, 0, s);
         m_surface.Resize(w, h, RGB(255, 255, 255));
@@ -82,8 +85,11 @@ bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
         *pUsable = false;
         return false;
     }
-    const int cx = m_pWnd->ClientWidth(), cy = m_pWnd->ClientHeight(), sc = m_pWnd->Scale();
+    const int cx = m_pWnd->ClientWidth(), cy = m_pWnd->ClientHeight();
+    const CScale sc = m_pWnd->Scale();
+    const int w = sc.Device(cx), h = sc.Device(cy);
     const QPoint origin = pWidget->mapTo(pWidget->window(), QPoint(0, 0));
+    const QPoint devOrigin(sc.Device(origin.x()), sc.Device(origin.y()));
     const QRect area(origin, QSize(cx, cy));
     if (pStore->size().isEmpty() || !QRect(QPoint(0, 0), pStore->size()).contains(area)) {
         // The buffer is made or resized on Qt's next paint, which asks for
@@ -93,7 +99,7 @@ bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
             *pUsable = false;
             return false;
         }
-        m_surface.View(nullptr, cx * sc, cy * sc, 0, sc);
+        m_surface.View(nullptr, w, h, 0, sc);
         Forget();
         return false;
     }
@@ -109,9 +115,9 @@ bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
                                     pImage->format() == QImage::Format_ARGB32_Premultiplied);
     // A window with alpha has its buffer cleared at each begun paint.
     const bool bOpaque = !pWidget->window()->testAttribute(Qt::WA_TranslucentBackground);
-    const bool bFits = bFormat && bOpaque && pImage->devicePixelRatio() == sc &&
-                       QRect(0, 0, pImage->width(), pImage->height())
-                           .contains(QRect(origin * sc, QSize(cx * sc, cy * sc)));
+    const bool bFits =
+        bFormat && bOpaque && std::abs(pImage->devicePixelRatio() - sc.Ratio()) < 1e-6 &&
+        QRect(0, 0, pImage->width(), pImage->height()).contains(QRect(devOrigin, QSize(w, h)));
     if (!bFits) {
         if (!m_bInToolkitPaint)
             pStore->endPaint();
@@ -137,13 +143,14 @@ bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
     }
     const int stride = int(pImage->bytesPerLine() / 4);
     auto* pFirst = reinterpret_cast<uint32_t*>(const_cast<uchar*>(pBits)) +
-                   size_t(origin.y() * sc) * size_t(stride) + size_t(origin.x() * sc);
-    m_surface.View(pFirst, cx * sc, cy * sc, stride, sc);
+                   size_t(devOrigin.y()) * size_t(stride) + size_t(devOrigin.x());
+    m_surface.View(pFirst, w, h, stride, sc);
     return true;
 }
 
 void CWindowBuffer::UseOwnBuffer() {
-    const int s = m_pWnd->Scale(), w = m_pWnd->ClientWidth() * s, h = m_pWnd->ClientHeight() * s;
+    const CScale s = m_pWnd->Scale();
+    const int w = s.Device(m_pWnd->ClientWidth()), h = s.Device(m_pWnd->ClientHeight());
     if (m_bOwn && m_surface.Bits() && m_surface.Width() == w && m_surface.Height() == h)
         return;
     const bool bWasOwn = m_bOwn;
@@ -198,12 +205,22 @@ void CWindowBuffer::CopyOut(QWidget* pWidget, const QRect& rect) {
     CSurface& s = m_pWnd->Surface();
     if (s.Width() == 0 || s.Height() == 0 || !s.Bits())
         return;
-    const int sc = s.Scale();
-    const QImage img = SurfaceImage(s);
+    const CScale sc = s.Scale();
+    const int l = sc.Device(rect.left()), t = sc.Device(rect.top());
+    const QRect src(l, t, sc.Device(rect.right() + 1) - l, sc.Device(rect.bottom() + 1) - t);
     QPainter p(pWidget);
     // At the surface's own scale each of its pixels lands on one screen
     // pixel; nothing is smoothed.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(rect, img,
-                QRect(rect.x() * sc, rect.y() * sc, rect.width() * sc, rect.height() * sc));
+    const double r = pWidget->devicePixelRatio();
+    if (sc.IsWhole() || std::abs(r - sc.Ratio()) > 1e-6) {
+        p.drawImage(rect, SurfaceImage(s), src);
+        return;
+    }
+    // At a fractional scale the painter's own scale is undone, so device
+    // pixels go onto device pixels whole, copied and never resampled.
+    const QImage img(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(),
+                     s.Stride() * 4, QImage::Format_RGB32);
+    p.scale(1 / r, 1 / r);
+    p.drawImage(src.topLeft(), img, src);
 }

@@ -5,9 +5,10 @@
 // The rules of the window buffer, kept here and written nowhere else:
 // - The surface views Qt's buffer (QBackingStore) on X11 and the offscreen
 //   platform when that buffer is an image of 32-bit words (RGB32 or ARGB32;
-//   X11 gives even an opaque window premultiplied ARGB) at the surface's whole
+//   X11 gives even an opaque window premultiplied ARGB) at the surface's
 //   scale, holds the whole client area, and the window is opaque. X11's 2x
-//   comes from Qt's scale factor, and the image has it.
+//   or 1.5x comes from Qt's scale factor, and the image has it. The client
+//   area starts at the device pixel of its logical origin (CScale::Device).
 // - Otherwise the window keeps its own buffer and Qt's paint copies from it:
 //   on Wayland, where Qt does carry the last frame over into each new buffer,
 //   but Qt 6.4's buffer is premultiplied ARGB and every begun paint clears
@@ -47,7 +48,7 @@ class QWidget;
 
 // A rectangle of surface pixels at scale s in the logical pixels the widget
 // counts in, whole blocks outward.
-QRect LogicalRect(const RECT& d, int s);
+QRect LogicalRect(const RECT& d, CScale s);
 
 // The gate of a window's surface: every read or write of it opens the gate,
 // which points the surface at Qt's buffer or at a buffer of the window's own.

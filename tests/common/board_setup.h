@@ -17,7 +17,8 @@
 // over one card set and a game dealt with the given seed. The profile must be
 // a private one before this is built, and a QApplication must exist. Run on
 // the offscreen platform with tests/common/offscreen-screens.json, there are
-// screens at device pixel ratio 1, 2 and 3 (see tests/board/CMakeLists.txt).
+// screens at device pixel ratio 1, 1.25, 1.5, 1.75, 2 and 3 (see
+// tests/board/CMakeLists.txt).
 class CBoardSetUp : public CBoardDocument {
 public:
     explicit CBoardSetUp(unsigned nSeed) {
@@ -52,10 +53,10 @@ public:
     // named "-native" (a ratio of the platform's own) only when asked. With
     // no such screen the view is told the scale directly, and the result is
     // false.
-    bool ShowAtScale(int nScale, bool bNative = false) {
+    bool ShowAtScale(double dScale, bool bNative = false) {
         bool bMoved = false;
         for (QScreen* pScreen : QGuiApplication::screens()) {
-            if (pScreen->devicePixelRatio() == nScale &&
+            if (pScreen->devicePixelRatio() == dScale &&
                 pScreen->name().endsWith("-native") == bNative) {
                 m_frame.move(pScreen->geometry().topLeft() + QPoint(10, 10));
                 QApplication::processEvents();
@@ -64,7 +65,7 @@ public:
             }
         }
         if (!bMoved)
-            m_pView->SetScale(nScale);
+            m_pView->SetScale(CScale::OfRatio(dScale));
         m_pView->UpdateWindow();
         return bMoved;
     }

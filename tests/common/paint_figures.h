@@ -76,19 +76,21 @@ inline uint64_t Area(const RECT& r) {
            uint64_t(std::max(0L, long(r.bottom - r.top)));
 }
 
-// Pixels a drag step must change: the union of the run's old and new areas,
-// within the window.
-inline uint64_t NeededPixels(const CWnd& view, const RECT& a, const RECT& b) {
+// Device pixels a drag step must change at a scale: the union of the run's
+// old and new areas, within the window.
+inline uint64_t NeededPixels(const CWnd& view, const RECT& a, const RECT& b, CScale s) {
     const RECT client{0, 0, view.ClientWidth(), view.ClientHeight()};
     RECT ca, cb, both;
     IntersectRect(&ca, &a, &client);
     IntersectRect(&cb, &b, &client);
+    for (RECT* r : {&ca, &cb})
+        *r = RECT{s.Device(r->left), s.Device(r->top), s.Device(r->right), s.Device(r->bottom)};
     IntersectRect(&both, &ca, &cb);
     return Area(ca) + Area(cb) - Area(both);
 }
 
-// One sweep of the drag path with the run picked up, at device scale nScale.
-inline CPaintFigures DragSweep(CBoardSetUp& b, int nScale, const std::vector<CPoint>& path) {
+// One sweep of the drag path with the run picked up, at a device scale.
+inline CPaintFigures DragSweep(CBoardSetUp& b, CScale scale, const std::vector<CPoint>& path) {
     CPaintFigures f;
     CGame& game = *b.m_pGame;
     const uint64_t nAllocs0 = AllocationCount();
@@ -103,7 +105,7 @@ inline CPaintFigures DragSweep(CBoardSetUp& b, int nScale, const std::vector<CPo
         game.DragTo(pt, b.m_pView.get());
         ShowOnScreen();
         f.nWritten += CSurface::TotalPixelsWritten() - nBefore;
-        f.nNeeded += NeededPixels(*b.m_pView, oldRect, newRect) * uint64_t(nScale * nScale);
+        f.nNeeded += NeededPixels(*b.m_pView, oldRect, newRect, scale);
         ++f.nSteps;
     }
     f.nAllocs = AllocationCount() - nAllocs0;

@@ -21,11 +21,15 @@ HMODULE KnownPictures(std::vector<uint32_t> missing = {}) {
     for (uint32_t id = 1; id <= 65; ++id) {
         if (std::find(missing.begin(), missing.end(), id) != missing.end())
             continue;
-        CCardPicture p{id, CSurface(CARD_WIDTH, CARD_HEIGHT)};
-        for (int y = 0; y < CARD_HEIGHT; ++y)
-            for (int x = 0; x < CARD_WIDTH; ++x)
-                p.image.At(x, y) = PictureAt(WORD(id), x, y);
-        pictures.push_back(std::move(p));
+        // 1x, and the fractional scales, where the 1x picture does not stand in.
+        for (int q : {4, 5, 6, 7}) {
+            const CScale s = CScale::FromQuarters(q);
+            CCardPicture p{id, CSurface(CardPictureWidth(s), CardPictureHeight(s)), s};
+            for (int y = 0; y < p.image.Height(); ++y)
+                for (int x = 0; x < p.image.Width(); ++x)
+                    p.image.At(x, y) = PictureAt(WORD(id), x, y);
+            pictures.push_back(std::move(p));
+        }
     }
     auto* lib = new CCardLibrary;
     EXPECT_TRUE(lib->Parse(SerializeCardLibrary(pictures)));
@@ -266,38 +270,50 @@ class CardScaleTest : public CardTest, public ::testing::WithParamInterface<int>
 } // namespace
 
 TEST_P(CardScaleTest, CornerBlocksKeepEveryPixelBeneath) {
-    const int s = GetParam();
+    const CScale s = CScale::FromQuarters(GetParam());
     m_deck.SetScale(s);
     auto lower = Make(5), upper = Make(6);
-    ASSERT_EQ(upper->m_hBitmap->Scale(), s);
-    ASSERT_EQ(upper->m_hBitmap->Width(), CARD_WIDTH * s);
-    // Neighbouring pixels of the table differ, also inside one block.
-    CSurface table(250 * s, 250 * s, 0, s);
-    for (int y = 0; y < table.Height(); ++y)
-        for (int x = 0; x < table.Width(); ++x)
-            table.At(x, y) = Background(x, y);
-    CDC dc(&table);
-    lower->Draw(&dc, 10, 10, nullptr, TRUE);
-    const CSurface before = table;
-    upper->Draw(&dc, 10, 30, nullptr, TRUE);
-    int nWrong = 0;
-    for (int y = 0; y < table.Height(); ++y)
-        for (int x = 0; x < table.Width(); ++x) {
-            const int dx = x / s - 10, dy = y / s - 30;
-            const bool bOn = dx >= 0 && dx < CARD_WIDTH && dy >= 0 && dy < CARD_HEIGHT;
-            const COLORREF want = bOn && !IsCorner(dx, dy)
-                                      ? upper->m_hBitmap->At(x - 10 * s, y - 30 * s)
-                                      : before.At(x, y);
-            if (table.At(x, y) != want && ++nWrong <= 3)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-        }
-    EXPECT_EQ(nWrong, 0);
-    // The top corners show the lower card, the bottom ones the table.
-    EXPECT_EQ(table.At(10 * s, 30 * s), lower->m_hBitmap->At(0, 20 * s));
-    EXPECT_EQ(table.At(10 * s + 1, 125 * s + s - 1), Background(10 * s + 1, 125 * s + s - 1));
+    const CSurface& pic = *upper->m_hBitmap;
+    ASSERT_EQ(pic.Scale(), s);
+    ASSERT_EQ(pic.Width(), CardPictureWidth(s));
+    ASSERT_EQ(pic.Height(), CardPictureHeight(s));
+    // At an odd and an even board column: at a fractional scale the card's
+    // blocks run one device pixel short of its picture at one of them.
+    for (int x0 : {10, 11}) {
+        SCOPED_TRACE(x0);
+        // Neighbouring pixels of the table differ, also inside one block.
+        CSurface table(s.Device(250), s.Device(250), 0, s);
+        for (int y = 0; y < table.Height(); ++y)
+            for (int x = 0; x < table.Width(); ++x)
+                table.At(x, y) = Background(x, y);
+        CDC dc(&table);
+        lower->Draw(&dc, x0, 10, nullptr, TRUE);
+        const CSurface before = table;
+        upper->Draw(&dc, x0, 30, nullptr, TRUE);
+        // The picture as it is at the device pixel of (x0, 30), but where
+        // its own corner blocks are: there the table as it was.
+        const int ox = s.Device(x0), oy = s.Device(30);
+        int nWrong = 0;
+        for (int y = 0; y < table.Height(); ++y)
+            for (int x = 0; x < table.Width(); ++x) {
+                const int px = x - ox, py = y - oy;
+                const bool bOn = px >= 0 && px < pic.Width() && py >= 0 && py < pic.Height();
+                const bool bCorner =
+                    bOn && IsCorner(PictureLogical(px, CARD_WIDTH, pic.Width(), s),
+                                    PictureLogical(py, CARD_HEIGHT, pic.Height(), s));
+                const COLORREF want = bOn && !bCorner ? pic.At(px, py) : before.At(x, y);
+                if (table.At(x, y) != want && ++nWrong <= 3)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+            }
+        EXPECT_EQ(nWrong, 0);
+        // The top corners show the lower card, the bottom ones the table.
+        EXPECT_EQ(table.At(ox, oy), lower->m_hBitmap->At(0, s.Device(20)));
+        const int yb = oy + pic.Height() - 1;
+        EXPECT_EQ(table.At(ox + 1, yb), Background(ox + 1, yb));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, CardScaleTest, ::testing::Values(1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(Scales, CardScaleTest, ::testing::Values(4, 5, 6, 7, 8, 12),
                          [](const ::testing::TestParamInfo<int>& i) {
-                             return "x" + std::to_string(i.param);
+                             return "q" + std::to_string(i.param);
                          });

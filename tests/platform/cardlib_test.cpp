@@ -21,11 +21,11 @@ uint32_t PixelOf(uint32_t id, int x, int y) {
     return (id << 16) | uint32_t(x) << 8 | uint32_t(y);
 }
 
-CCardPicture Picture(uint32_t id, int w, int h, int scale = 1) {
+CCardPicture Picture(uint32_t id, int w, int h, CScale scale = 1) {
     CCardPicture p{id, CSurface(w, h), scale};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            p.image.At(x, y) = PixelOf(id, x, y) ^ uint32_t(scale - 1) << 28;
+            p.image.At(x, y) = PixelOf(id, x, y) ^ uint32_t(scale.Quarters() - 4) << 26;
     return p;
 }
 
@@ -81,8 +81,8 @@ bool IsPixelRepeated(const CSurface& bmp, int scale) {
 } // namespace
 
 class CardLibraryVersion : public testing::TestWithParam<uint32_t> {};
-INSTANTIATE_TEST_SUITE_P(BothVersions, CardLibraryVersion,
-                         testing::Values(kCardLibVersion1, kCardLibVersion));
+INSTANTIATE_TEST_SUITE_P(EveryVersion, CardLibraryVersion,
+                         testing::Values(kCardLibVersion1, kCardLibVersion2, kCardLibVersion));
 
 TEST_P(CardLibraryVersion, RoundTripGivesEveryPictureAt71By96) {
     struct Size {
@@ -179,10 +179,12 @@ TEST(CardLibrary, DamagedDataIsNotALibrary) {
 TEST(CardLibrary, GivesTheArtDrawnForEachScale) {
     // Id 1 at every scale, id 2 at 1x only, id 3 at 2x only; id 4 has a 2x
     // picture too small and one too large; id 5 two 2x pictures.
+    const CScale two = 2, three = 3, half = CScale::FromQuarters(6);
     const std::vector<CCardPicture> pictures = {
-        Picture(1, 71, 96),      Picture(1, 142, 192, 2), Picture(1, 213, 288, 3),
-        Picture(2, 71, 96),      Picture(3, 142, 192, 2), Picture(4, 100, 150, 2),
-        Picture(4, 250, 300, 3), Picture(5, 142, 192, 2), Picture(5, 10, 10, 2),
+        Picture(1, 71, 96),         Picture(1, 142, 192, two),   Picture(1, 213, 288, three),
+        Picture(1, 107, 144, half), Picture(2, 71, 96),          Picture(3, 142, 192, two),
+        Picture(4, 100, 150, two),  Picture(4, 250, 300, three), Picture(5, 142, 192, two),
+        Picture(5, 10, 10, two),    Picture(6, 110, 140, half),
     };
     CCardLibrary lib;
     ASSERT_TRUE(lib.Parse(SerializeCardLibrary(pictures)));
@@ -190,11 +192,11 @@ TEST(CardLibrary, GivesTheArtDrawnForEachScale) {
     for (const CCardPicture& want : pictures) {
         if (want.id == 5 && want.image.Width() == 10)
             continue; // the first picture under an id and scale wins
-        SCOPED_TRACE(testing::Message() << want.id << " at " << want.scale);
+        SCOPED_TRACE(testing::Message() << want.id << " at " << want.scale.Ratio());
         HBITMAP bmp = lib.LoadBitmap(want.id, want.scale);
         ASSERT_NE(bmp, nullptr);
-        ASSERT_EQ(bmp->Width(), 71 * want.scale);
-        ASSERT_EQ(bmp->Height(), 96 * want.scale);
+        ASSERT_EQ(bmp->Width(), CardPictureWidth(want.scale));
+        ASSERT_EQ(bmp->Height(), CardPictureHeight(want.scale));
         for (int y = 0; y < bmp->Height(); ++y)
             for (int x = 0; x < bmp->Width(); ++x)
                 ASSERT_EQ(bmp->At(x, y), want.image.Contains(x, y)
@@ -213,6 +215,8 @@ TEST(CardLibrary, GivesTheArtDrawnForEachScale) {
     DeleteObject(big);
     EXPECT_EQ(lib.LoadBitmap(3, 1), nullptr);
     EXPECT_EQ(lib.LoadBitmap(3, 3), nullptr);
+    // Missing at a fractional scale: none, as the 1x art is not resampled.
+    EXPECT_EQ(lib.LoadBitmap(2, half), nullptr);
     // Scales outside 1 to 3 are taken as the nearest one.
     HBITMAP low = lib.LoadBitmap(1, 0), high = lib.LoadBitmap(1, 7);
     EXPECT_EQ(low->Width(), 71);
@@ -224,7 +228,8 @@ TEST(CardLibrary, GivesTheArtDrawnForEachScale) {
 TEST(CardLibrary, DamagedCompressedDataGivesThe1xPictureOrNone) {
     // Header 16 bytes, then two entries of 24: id 5 at 1x (2 x 2 pixels) and
     // at 2x (3 x 3), then their zlib streams.
-    const std::vector<uint8_t> good = SerializeCardLibrary({Picture(5, 2, 2), Picture(5, 3, 3, 2)});
+    const std::vector<uint8_t> good =
+        SerializeCardLibrary({Picture(5, 2, 2), Picture(5, 3, 3, CScale(2))});
     const size_t e1 = 16, e2 = 40;
     const uint32_t off2 = GetU32At(good, e2 + 16), size2 = GetU32At(good, e2 + 20);
     ASSERT_EQ(off2 + size2, good.size());
@@ -262,7 +267,8 @@ TEST(CardLibrary, DamagedCompressedDataGivesThe1xPictureOrNone) {
         {"stream holds fewer pixels than stated", longer, true},
         {"zero size", with(e2 + 20, 0), false},
         {"scale 0", with(e2 + 4, 0), false},
-        {"scale 4", with(e2 + 4, 4), false},
+        {"scale of 3 quarters", with(e2 + 4, 3), false},
+        {"scale of 13 quarters", with(e2 + 4, 13), false},
         {"zero width", with(e2 + 8, 0), false},
         {"huge height", with(e2 + 12, 0x7FFFFFFFu), false},
         {"stream past the end", with(e2 + 16, off2 + 1), false},
@@ -373,13 +379,16 @@ TEST(CardLibrary, TheBuiltLibraryHoldsArtDrawnForEveryScale) {
         if (id != 53)
             ids.push_back(id);
     for (uint32_t id : ids)
-        for (int scale = kMinCardScale; scale <= kMaxCardScale; ++scale) {
-            SCOPED_TRACE(testing::Message() << id << " at " << scale);
+        for (int q = 4 * kMinCardScale; q <= 4 * kMaxCardScale; ++q) {
+            SCOPED_TRACE(testing::Message() << id << " at " << q << " quarters");
+            const CScale scale = CScale::FromQuarters(q);
             HBITMAP bmp = LoadBitmap(lib, id, scale);
             ASSERT_NE(bmp, nullptr);
+            ASSERT_EQ(bmp->Width(), CardPictureWidth(scale));
+            ASSERT_EQ(bmp->Height(), CardPictureHeight(scale));
             // Drawn at the scale, not the 1x picture made bigger.
-            if (scale > 1) {
-                EXPECT_FALSE(IsPixelRepeated(*bmp, scale));
+            if (q > 4 && scale.IsWhole()) {
+                EXPECT_FALSE(IsPixelRepeated(*bmp, scale.WholeAbove()));
             }
             DeleteObject(bmp);
         }
@@ -432,7 +441,7 @@ TEST(CardLibrary, DamagedArtAtOneScaleFallsBackToThe1xPicture) {
     for (int scale : {2, 3}) {
         SCOPED_TRACE(testing::Message() << "at " << scale);
         const std::string name = UniqueName();
-        CScopedFile file(ExecutableDir() / name, damaged({uint32_t(scale)}));
+        CScopedFile file(ExecutableDir() / name, damaged({uint32_t(4 * scale)}));
         HMODULE lib = LoadLibrary(name.c_str());
         ASSERT_NE(lib, nullptr);
         const std::vector<HBITMAP> cards = LoadBitmaps(lib, ids, scale);
@@ -450,11 +459,20 @@ TEST(CardLibrary, DamagedArtAtOneScaleFallsBackToThe1xPicture) {
         }
         FreeLibrary(lib);
     }
-    CCardLibrary none;
-    ASSERT_TRUE(none.Parse(damaged({1, 2, 3})));
+    // At a fractional scale the 1x art would have to be resampled: the card
+    // shows blank instead.
+    CCardLibrary fractional;
+    ASSERT_TRUE(fractional.Parse(damaged({5, 6, 7})));
     for (uint32_t id : ids)
-        for (int scale = kMinCardScale; scale <= kMaxCardScale; ++scale)
-            EXPECT_EQ(none.LoadBitmap(id, scale), nullptr) << id << " at " << scale;
+        for (int q : {5, 6, 7})
+            EXPECT_EQ(fractional.LoadBitmap(id, CScale::FromQuarters(q)), nullptr)
+                << id << " at " << q << " quarters";
+    CCardLibrary none;
+    ASSERT_TRUE(none.Parse(damaged({4, 5, 6, 7, 8, 9, 10, 11, 12})));
+    for (uint32_t id : ids)
+        for (int q = 4 * kMinCardScale; q <= 4 * kMaxCardScale; ++q)
+            EXPECT_EQ(none.LoadBitmap(id, CScale::FromQuarters(q)), nullptr)
+                << id << " at " << q << " quarters";
 }
 
 TEST(CardLibrary, NeverLoadsFromTheCurrentFolderOrAPath) {

@@ -202,6 +202,43 @@ TEST(Raster, ResizeKeepsTheCommonAreaDownToNothing) {
         }
 }
 
+TEST(Raster, BlocksOfAScaleTileTheDevice) {
+    for (int q = 4; q <= 16; ++q) {
+        const CScale s = CScale::FromQuarters(q);
+        for (int x = -50; x < 200; ++x) {
+            // Blocks are one of two sizes, next to each other, and the device
+            // pixels of each go back to it.
+            const int b = s.Device(x + 1) - s.Device(x);
+            ASSERT_TRUE(b == q / 4 || b == (q + 3) / 4) << q << " quarters, at " << x;
+            for (int d = s.Device(x); d < s.Device(x + 1); ++d)
+                ASSERT_EQ(s.Logical(d), x) << q << " quarters, device " << d;
+        }
+        // A picture's device size reaches over its blocks wherever it lies,
+        // at most one pixel further.
+        for (int n : {10, 71, 96})
+            for (int x = 0; x < 8; ++x) {
+                const int run = s.Device(x + n) - s.Device(x);
+                ASSERT_TRUE(run == s.Span(n) || run + 1 == s.Span(n)) << q << ", " << n;
+            }
+        // The blocks of a picture, counted from each edge, tile it alike on
+        // both sides.
+        for (int n : {71, 96}) {
+            const int w = s.Span(n);
+            for (int x = 0; x < n; ++x) {
+                EXPECT_EQ(PictureBlockEnd(x, n, w, s) - PictureBlockStart(x, n, w, s),
+                          w - PictureBlockStart(n - 1 - x, n, w, s) -
+                              (w - PictureBlockEnd(n - 1 - x, n, w, s)));
+                for (int d = PictureBlockStart(x, n, w, s); d < PictureBlockEnd(x, n, w, s); ++d)
+                    EXPECT_EQ(PictureLogical(d, n, w, s), x);
+            }
+        }
+    }
+    EXPECT_EQ(CScale::OfRatio(1.5), CScale::FromQuarters(6));
+    EXPECT_EQ(CScale::OfRatio(1.1), CScale::FromQuarters(5));
+    EXPECT_EQ(CScale::OfRatio(2.0000001), CScale(2));
+    EXPECT_EQ(CScale::OfRatio(0.5), CScale(1));
+}
+
 TEST(Raster, BatchDrawsWhatDrawingAtOnceDrawsWritingEachPixelOnce) {
     struct Op {
         RECT r;         // a fill of the rectangle, or a copy to its corner
@@ -210,7 +247,7 @@ TEST(Raster, BatchDrawsWhatDrawingAtOnceDrawsWritingEachPixelOnce) {
     };
     struct Case {
         const char* label;
-        int scale;
+        CScale scale;
         std::vector<RECT> clip;
         CPoint org;
         std::vector<Op> ops;
@@ -227,16 +264,30 @@ TEST(Raster, BatchDrawsWhatDrawingAtOnceDrawsWritingEachPixelOnce) {
         {"origin moves it off the edge", 2, {{1, 1, 19, 15}}, {-3, 5}, cascade},
         {"fills only", 2, {}, {}, {{{1, 1, 8, 8}, false, false}, {{4, 4, 12, 12}, false, false}}},
         {"corners over nothing drawn", 1, {}, {}, {{{3, 3, 10, 11}, true, true}}},
+        // At a fractional scale a copy keeps the source's device size, so it
+        // may reach a pixel into the next block, and its corners are the
+        // source's own blocks.
+        {"cascade at 1.5", CScale::FromQuarters(6), {}, {}, cascade},
+        {"cascade at 1.25, clipped",
+         CScale::FromQuarters(5),
+         {{0, 0, 7, 16}, {10, 2, 20, 6}},
+         {},
+         cascade},
+        {"cascade at 1.75, origin off the edge",
+         CScale::FromQuarters(7),
+         {{1, 1, 19, 15}},
+         {-3, 5},
+         cascade},
     };
     const COLORREF fillColour = RGB(7, 7, 7);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const int s = c.scale;
-        CSurface src(10 * s, 10 * s, 0, s);
+        const CScale s = c.scale;
+        CSurface src(s.Span(10), s.Span(10), 0, s);
         for (int y = 0; y < src.Height(); ++y)
             for (int x = 0; x < src.Width(); ++x)
                 src.At(x, y) = Source(x, y);
-        CSurface start(20 * s, 16 * s, 0, s);
+        CSurface start(s.Device(20), s.Device(16), 0, s);
         for (int y = 0; y < start.Height(); ++y)
             for (int x = 0; x < start.Width(); ++x)
                 start.At(x, y) = Background(x, y);
@@ -276,8 +327,14 @@ TEST(Raster, BatchDrawsWhatDrawingAtOnceDrawsWritingEachPixelOnce) {
         const uint64_t nBefore = held.m_nPixelsWritten;
         batched.Flush();
         ExpectSurface(held, [&](int x, int y) { return atOnce.At(x, y); });
-        const uint64_t nWant = uint64_t(std::count(written.begin(), written.end(), true)) * s * s;
-        EXPECT_EQ(held.m_nPixelsWritten - nBefore, nWant);
+        // Each pixel once: at a whole scale, every block written is s x s.
+        if (s.IsWhole()) {
+            const uint64_t nWant = uint64_t(std::count(written.begin(), written.end(), true)) *
+                                   uint64_t(s.WholeAbove() * s.WholeAbove());
+            EXPECT_EQ(held.m_nPixelsWritten - nBefore, nWant);
+        } else {
+            EXPECT_LE(held.m_nPixelsWritten - nBefore, uint64_t(held.Width() * held.Height()));
+        }
         mem.SelectObject(nullptr);
     }
 }

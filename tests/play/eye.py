@@ -4,10 +4,12 @@
 
 Cards are told apart by matching what the screen shows against the pictures of
 the card library, so no switch in the program is needed to see its state. At a
-device scale s, board pixels are s x s blocks of the screenshot. A compositor
-that resamples the window (a fractional output scale) shows board pixels at
-another ratio; then each sample is read at the middle of its board pixel and
-the nearest picture wins, as the pixels can no longer match exactly."""
+device scale s, board pixel x starts at device pixel x * s rounded (halves
+up), as the game lays its blocks: s x s blocks at a whole scale, blocks of one
+or two pixels at 1.5. A compositor that resamples the window (a fractional
+output scale it does not hand the game) shows board pixels at another ratio;
+then each sample is read at the middle of its board pixel and the nearest
+picture wins, as the pixels can no longer match exactly."""
 
 import struct
 import subprocess
@@ -66,33 +68,35 @@ class Image:
 
 
 def load_library(path, scale=1):
-    """Card pictures by image number at a whole scale, as (r, g, b) rows of
-    device pixels: the art drawn for that scale, or the 1x picture with each
-    pixel repeated where the library has none."""
+    """Card pictures by image number at a scale, as (r, g, b) rows of device
+    pixels: the art drawn for that scale, or at a whole scale the 1x picture
+    with each pixel repeated where the library has none."""
     with open(path, "rb") as f:
         data = f.read()
     assert data[:8] == b"ORVCARDS", "not a card library"
     version, count = struct.unpack_from("<II", data, 8)
+    want = round(scale * 4)  # scales in quarters, as version 3 has them
     found = {}
     for i in range(count):
         if version == 1:
             pid, w, h, off = struct.unpack_from("<IIII", data, 16 + 16 * i)
-            sc, raw = 1, data[off:off + w * h * 4]
+            q, raw = 4, data[off:off + w * h * 4]
         else:
-            pid, sc, w, h, off, size = struct.unpack_from("<IIIIII", data, 16 + 24 * i)
-            if sc not in (1, scale) or (pid, sc) in found:
+            pid, q, w, h, off, size = struct.unpack_from("<IIIIII", data, 16 + 24 * i)
+            q = q * 4 if version == 2 else q
+            if q not in (4, want) or (pid, q) in found:
                 continue
             raw = zlib.decompress(data[off:off + size])
-        if (pid, sc) not in found:
-            found[(pid, sc)] = (w, h, raw)
+        if (pid, q) not in found:
+            found[(pid, q)] = (w, h, raw)
     pictures = {}
     for pid in sorted({pid for pid, _ in found}):
-        sc = scale if (pid, scale) in found else 1
-        w, h, raw = found[(pid, sc)]
+        q = want if (pid, want) in found else 4
+        w, h, raw = found[(pid, q)]
         px = struct.unpack_from("<%dI" % (w * h), raw)
         rows = [[((v >> 16) & 255, (v >> 8) & 255, v & 255) for v in px[y * w:(y + 1) * w]]
-                for y in range(min(h, CARD_H * sc))]
-        pictures[pid] = rows if sc == scale else repeated({pid: rows}, scale)[pid]
+                for y in range(min(h, CARD_H * q // 4))]
+        pictures[pid] = rows if q == want else repeated({pid: rows}, scale)[pid]
     return pictures
 
 
@@ -124,18 +128,25 @@ SAMPLES = [(x, y) for y in range(2, STRIP, 2) for x in range(3, CARD_W - 3, 3)]
 DENSE_SAMPLES = [(x, y) for y in range(1, STRIP) for x in range(2, CARD_W - 2)]
 
 
+def dev(v, scale):
+    """The first device pixel of board pixel v at a scale (a quarter step)."""
+    q = round(scale * 4)
+    return (v * q + 2) // 4
+
+
 def match_strip(shot, pictures, x, y, scale=1):
     """The image number whose top strip is shown at (x, y), or None. At a
-    scale, (x, y) and the pictures are in device pixels, and each sample is
-    taken at the top-left pixel of its board pixel's block."""
-    if x + CARD_W * scale > shot.w or y + STRIP * scale > shot.h:
+    scale, (x, y) and the pictures are in device pixels: a card's picture
+    lies at its corner's device pixel as it is, and each sample is taken at
+    the first pixel of its board pixel's block in the picture."""
+    if x + dev(CARD_W, scale) > shot.w or y + dev(STRIP, scale) > shot.h:
         return None
     best, best_err = None, None
     for pid, pic in pictures.items():
         err = 0
         for dx, dy in SAMPLES:
-            a = shot.at(int(x + dx * scale), int(y + dy * scale))
-            b = pic[int(dy * scale)][int(dx * scale)]
+            px, py = dev(dx, scale), dev(dy, scale)
+            a, b = shot.at(x + px, y + py), pic[py][px]
             err += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
             if best_err is not None and err >= best_err:
                 break
@@ -243,10 +254,11 @@ class Board:
     def _cascade(self, shot, pictures, x, y):
         cards, s = [], self.scale
         while True:
-            sx, sy = self.ox + x * s, self.oy + (y + 20 * len(cards)) * s
             if s == self.art:
-                pid = match_strip(shot, pictures, sx, sy, s)
+                pid = match_strip(shot, pictures, self.ox + dev(x, s),
+                                  self.oy + dev(y + 20 * len(cards), s), s)
             else:
+                sx, sy = self.ox + x * s, self.oy + (y + 20 * len(cards)) * s
                 pid = match_strip_resampled(shot, pictures, sx, sy, s, self.art)
             if pid is None:
                 return cards
@@ -262,8 +274,9 @@ class Board:
             if not cards:
                 continue
             pic = pictures[cards[-1]]
-            top = int(self.oy + (y + 20 * (len(cards) - 1)) * s)
-            left = int(self.ox + x * s)
+            # The picture lies at its corner's device pixel as it is.
+            top = self.oy + dev(y + 20 * (len(cards) - 1), s)
+            left = self.ox + dev(x, s)
             for j in range(len(pic)):
                 for i in range(len(pic[0])):
                     bx, by = i // s, j // s
@@ -277,11 +290,16 @@ class Board:
         """A point on the visible strip of card k of a pile, in screen pixels."""
         x = 542 if reserve else 5 + 76 * pile
         y = 50 if reserve else 5
+        if self.scale == self.art:
+            return self.ox + dev(x + 35, self.scale), self.oy + dev(y + 20 * k + 9, self.scale)
         return (int(self.ox + (x + 35) * self.scale), int(self.oy + (y + 20 * k + 9) * self.scale))
 
     def pile_point(self, pile):
         """A point over a pile's last card (or its empty place)."""
         n = len(self.piles[pile])
+        if self.scale == self.art:
+            return (self.ox + dev(5 + 76 * pile + 35, self.scale),
+                    self.oy + dev(5 + 20 * max(n - 1, 0) + 50, self.scale))
         return (int(self.ox + (5 + 76 * pile + 35) * self.scale),
                 int(self.oy + (5 + 20 * max(n - 1, 0) + 50) * self.scale))
 

@@ -3,9 +3,10 @@
 """A whole session as a player: start, read the deal, play legal moves found on
 the screen, F2 with the question answered, quit with Alt+F4, start again and
 find the statistics and the card back carried over. An optional fourth
-argument plays it all on a screen of that whole scale, where the board's
-pixels are blocks of device pixels."""
+argument plays it all on a screen of that scale (2, or 1.5), where the
+board's pixels are blocks of device pixels."""
 
+import os
 import sys
 
 import eye
@@ -19,7 +20,7 @@ def check(cond, what):
 
 
 def main(binary, library, artifacts, scale="1"):
-    desk = player.Desktop(artifacts, scale=int(scale))
+    desk = player.Desktop(artifacts, scale=float(scale) if "." in scale else int(scale))
     try:
         # Arguments, Qt's own among them, change nothing.
         game = player.Game(desk, binary, library, args=["-style", "windows", "-platform", "minimal",
@@ -31,6 +32,11 @@ def main(binary, library, artifacts, scale="1"):
             check(holds, what)
         if desk.scale > 1:
             shot = eye.Image.load(desk.screenshot("deal-detail"))
+            # The last card of every pile is the art drawn for the scale,
+            # every pixel of it where its corner's device pixel lies.
+            check(board.mismatches(shot, game.pictures) == 0,
+                  "the last cards are the art of the scale, pixel for pixel")
+        if desk.scale > 1 and desk.scale == int(desk.scale):
             s = desk.scale
             check(not any(eye.blocky(shot, board.ox + (5 + 76 * i) * s,
                                      board.oy + (5 + 20 * 6) * s, s) for i in range(3, 7)),
@@ -108,13 +114,21 @@ def main(binary, library, artifacts, scale="1"):
         check(int(prof["Statistics"]["Won"]) == won, "Won counts the game won, if any")
         check(int(prof["Options"]["Cardback"]) == 54, "the card back is written at exit")
 
-        # Started again over the same profile: the counts carry over.
-        again = player.Game(desk, binary, library, home=game.home)
+        # Started again over the same profile, a rounding policy in the
+        # environment as a desktop may set it: the counts carry over and Qt
+        # says nothing of the policy.
+        log = os.path.join(artifacts, "orvane.log")
+        seen = os.path.getsize(log)
+        again = player.Game(desk, binary, library, home=game.home,
+                            env={"QT_SCALE_FACTOR_ROUNDING_POLICY": "PassThrough"})
         again.start()
         board = again.board("restart")
         check(board.piles[0][0] == 54, "the face-down cards show back 54")
         check(again.quit() == 0, "the second run ends cleanly")
         check(int(again.profile()["Statistics"]["Lost"]) == lost + 1, "statistics carried over")
+        with open(log, errors="replace") as f:
+            f.seek(seen)
+            check("RoundingPolicy" not in f.read(), "no warning of the rounding policy")
     finally:
         desk.close()
 

@@ -11,9 +11,9 @@ null sink, its monitor records the bell sound after each refusal and nothing
 after a legal drop; where the compositor offers its own bell, the ring
 requests read from the game's Wayland log stand for the sound. Where the
 compositor's window shows the output's device pixels and the game draws at
-that scale, the cards on screen equal the art for that scale exactly; a
-resampled window (mutter's nested window shows the logical size; a
-fractional scale is drawn at 2x and shrunk) is read by the nearest pictures.
+that scale (1.5 too, drawn from the art made for 1.5), the cards on screen
+equal the art for that scale exactly; a resampled window (mutter's nested
+window shows the logical size) is read by the nearest pictures.
 The buffer sizes the game commits are printed from its Wayland log.
 The deal is fixed through a stand-in for time() loaded from outside.
 Exits with 77 (a skip) when the compositor is not installed or cannot start.
@@ -38,11 +38,10 @@ import player
 SKIP = 77
 SEED = 174  # a deal with legal moves at once
 LOUD = 500  # a 16-bit sample louder than this is sound, not the null sink's silence
-# At a fractional scale the game draws at the nearest whole scale and the
-# compositor shrinks it. Once the game draws such a scale at the screen's own
-# pixels from art made for it, turn this on: the cards on screen must then
-# equal the art for that scale exactly, as at whole scales.
-FRACTIONAL_SCALE_ART = False
+# At a fractional scale the game draws at the screen's own pixels from art
+# made for it (Qt 6.5 and later): the cards on screen must equal the art for
+# that scale exactly, as at whole scales.
+FRACTIONAL_SCALE_ART = True
 
 
 def check(cond, what):
@@ -306,8 +305,7 @@ class Session:
 
     def __init__(self, desk, comp, binary, library, shim, sound, label):
         self.desk, self.comp, self.label = desk, comp, label
-        # Screen pixels to a board pixel, and the scale the game draws at:
-        # a fractional one rounded, halves up, until it has art of its own.
+        # Screen pixels to a board pixel, and the scale the game draws at.
         self.shown = comp.shown
         fractional = comp.scale != int(comp.scale)
         self.art = comp.scale if FRACTIONAL_SCALE_ART or not fractional else math.floor(
@@ -339,9 +337,11 @@ class Session:
     def deal(self):
         art = self.art
         sets = [("drawn at %sx" % art, eye.load_library(self.desk.library, art))]
-        if self.exact and art > 1:
+        # The 1x art repeated stands in only at a whole scale: at a fractional
+        # one the game shows blank cards rather than resample it.
+        if self.exact and art > 1 and art == int(art):
             sets.append(("1x pixel-repeated", eye.repeated(eye.load_library(self.desk.library),
-                                                           art)))
+                                                           int(art))))
         # The window shows once the compositor has placed it and the game has
         # dealt; screenshots are taken until the board reads whole.
         found, board, shot = None, None, None

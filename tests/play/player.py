@@ -5,6 +5,7 @@ from xdotool, screenshots read back with the card pictures."""
 
 import ctypes
 import ctypes.util
+import math
 import os
 import shutil
 import subprocess
@@ -46,7 +47,7 @@ class Desktop:
         self.scale = scale
         os.makedirs(artifacts, exist_ok=True)
         r, w = os.pipe()
-        size = "%dx%dx24" % (1024 * scale, 768 * scale)
+        size = "%dx%dx24" % (round(1024 * scale), round(768 * scale))
         # No reset when the last client leaves: without a window manager a
         # short-lived xdotool can be the last, and a program connecting
         # during the reset is turned away.
@@ -205,7 +206,7 @@ class Desktop:
         for i in range(1, steps + 1):
             self.xdo("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
             time.sleep(0.02)
-        self.xdo("mousemove", x1 + self.scale, y1)
+        self.xdo("mousemove", x1 + math.ceil(self.scale), y1)
         time.sleep(0.05)
         self.xdo("mouseup", 1)
         time.sleep(0.1)
@@ -244,7 +245,7 @@ class Game:
         # Tall enough that the longest pile a game can build stays in view.
         self.desktop.xdo("windowmove", "--sync", self.window, 0, 0)
         s = self.desktop.scale
-        self.desktop.xdo("windowsize", "--sync", self.window, 700 * s, 720 * s)
+        self.desktop.xdo("windowsize", "--sync", self.window, round(700 * s), round(720 * s))
         # Only a window manager can be asked to activate a window.
         self.desktop.xdo("windowactivate" if self.desktop.wm else "windowfocus", "--sync",
                          self.window)

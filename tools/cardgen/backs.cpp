@@ -3,6 +3,7 @@
 // The twelve card backs: a white border round a patterned field.
 #include "cardframe.h"
 #include "cards.h"
+#include "platform/cardlib.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -23,27 +24,36 @@ QColor Rgb(unsigned v) {
 
 // Fills single picture pixels of the field; for patterns that must stay
 // crisp. The colour function gets picture pixel coordinates.
-template <class F> void EachPixel(QPainter& p, int scale, F colorAt) {
+template <class F> void EachPixel(QPainter& p, CScale scale, F colorAt) {
+    const int w = CardPictureWidth(scale), h = CardPictureHeight(scale);
+    const int l = int(kField.left()), t = int(kField.top());
+    const int r = int(kField.right()) - 1, b = int(kField.bottom()) - 1;
     p.save();
     p.resetTransform();
-    for (int y = int(kField.top()) * scale; y < int(kField.bottom()) * scale; ++y)
-        for (int x = int(kField.left()) * scale; x < int(kField.right()) * scale; ++x)
+    for (int y = PictureBlockStart(t, kCardHeight, h, scale);
+         y < PictureBlockEnd(b, kCardHeight, h, scale); ++y)
+        for (int x = PictureBlockStart(l, kCardWidth, w, scale);
+             x < PictureBlockEnd(r, kCardWidth, w, scale); ++x)
             p.fillRect(QRect(x, y, 1, 1), colorAt(x, y));
     p.restore();
 }
 
 // A diagonal lattice of one-card-pixel lines with a bead in every cell. The
-// lines run along picture pixel diagonals, each scale pixels wide; the bead
+// lines run along picture pixel diagonals, each as wide as a card pixel
+// (rounded down at a fractional scale, so every line is alike); the bead
 // and the four dots round it are whole card pixels.
-void Crosshatch(QPainter& p, int scale) {
+void Crosshatch(QPainter& p, CScale scale) {
     const QColor ground = Rgb(0x1C3A7A), line = Rgb(0x6F92DA), bead = Rgb(0xDCE6FF);
-    const int cx = 35 * scale, cy = 48 * scale, period = 8 * scale;
+    const int q = scale.Quarters(), w = CardPictureWidth(scale), h = CardPictureHeight(scale);
+    // Eight card pixels are a whole number of picture pixels at every quarter step.
+    const int cx = scale.Device(35), cy = scale.Device(48), period = 2 * q;
     EachPixel(p, scale, [&](int x, int y) {
-        const int u = ((x - cx) + (y - cy) + 100 * period) % period / scale;
-        const int v = ((x - cx) - (y - cy) + 100 * period) % period / scale;
+        const int u = ((x - cx) + (y - cy) + 100 * period) % period * 4 / q;
+        const int v = ((x - cx) - (y - cy) + 100 * period) % period * 4 / q;
         if (u == 0 || v == 0)
             return line;
-        const int bx = x / scale, by = y / scale;
+        const int bx = PictureLogical(x, kCardWidth, w, scale);
+        const int by = PictureLogical(y, kCardHeight, h, scale);
         const int du = std::abs(((bx - 35) + (by - 48) + 800) % 8 - 4);
         const int dv = std::abs(((bx - 35) - (by - 48) + 800) % 8 - 4);
         if (du + dv == 0)
@@ -53,7 +63,7 @@ void Crosshatch(QPainter& p, int scale) {
 }
 
 // Broad red and cream stripes at forty-five degrees.
-void Stripes(QPainter& p, int) {
+void Stripes(QPainter& p, CScale) {
     p.fillRect(kField, Rgb(0xF3E6D0));
     p.setPen(Qt::NoPen);
     p.setBrush(Rgb(0xB22234));
@@ -66,7 +76,7 @@ void Stripes(QPainter& p, int) {
 }
 
 // Gingham: crossed translucent bands give three tones of green.
-void Gingham(QPainter& p, int) {
+void Gingham(QPainter& p, CScale) {
     p.fillRect(kField, Rgb(0xF4FAF4));
     const QColor band(0x1E, 0x7B, 0x3A, 140);
     for (int x = 4; x < 67; x += 8)
@@ -76,7 +86,7 @@ void Gingham(QPainter& p, int) {
 }
 
 // Polka dots in staggered rows.
-void Dots(QPainter& p, int) {
+void Dots(QPainter& p, CScale) {
     p.fillRect(kField, Rgb(0x5B2A86));
     p.setPen(Qt::NoPen);
     p.setBrush(Rgb(0xE2C8F5));
@@ -86,7 +96,7 @@ void Dots(QPainter& p, int) {
 }
 
 // Rows of rolling waves.
-void Waves(QPainter& p, int scale) {
+void Waves(QPainter& p, CScale scale) {
     p.fillRect(kField, Rgb(0x0E6F73));
     p.setBrush(Qt::NoBrush);
     for (int row = 0; row < 16; ++row) {
@@ -94,8 +104,9 @@ void Waves(QPainter& p, int scale) {
         const double y0 = 2 + row * 6;
         wave.moveTo(0, y0);
         // One point per picture pixel keeps the curve smooth at every scale.
-        for (int i = 0; i <= 72 * scale; ++i) {
-            const double x = double(i) / scale;
+        const int n = scale.Device(72);
+        for (int i = 0; i <= n; ++i) {
+            const double x = i / scale.Ratio();
             wave.lineTo(x, y0 + 2 * std::sin((x + row * 3) * 2 * kPi / 12));
         }
         p.setPen(QPen(row % 2 ? Rgb(0x9FE3E0) : Rgb(0xF0FFFE), 1.2));
@@ -104,7 +115,7 @@ void Waves(QPainter& p, int scale) {
 }
 
 // Overlapping fish scales, each a half disc with a darker rim.
-void Scales(QPainter& p, int) {
+void Scales(QPainter& p, CScale) {
     p.fillRect(kField, Rgb(0x8B3A0E));
     p.setPen(QPen(Rgb(0x6A2A08), 1));
     const double r = 5;
@@ -145,7 +156,7 @@ QPainterPath Lily(QPointF c) {
     return lily;
 }
 
-void Lilies(QPainter& p, int) {
+void Lilies(QPainter& p, CScale) {
     p.fillRect(kField, Rgb(0xE0B84A));
     p.setPen(QPen(Rgb(0xC99A2A), 1));
     for (int k = -100; k <= 100; k += 14) {
@@ -160,7 +171,7 @@ void Lilies(QPainter& p, int) {
 }
 
 // Frames within frames, narrowing to a small lozenge at the centre.
-void Frames(QPainter& p, int) {
+void Frames(QPainter& p, CScale) {
     const QColor dark = Rgb(0x5A3418), light = Rgb(0xE8C37A);
     QRectF r = kField;
     for (int i = 0; r.width() > 4 && r.height() > 4; ++i) {
@@ -175,7 +186,7 @@ void Frames(QPainter& p, int) {
 }
 
 // Evening over the sea: a low sun, two hills and its glitter on the water.
-void Sunset(QPainter& p, int) {
+void Sunset(QPainter& p, CScale) {
     QLinearGradient sky(0, 4, 0, 62);
     sky.setColorAt(0, Rgb(0x2B1B5A));
     sky.setColorAt(0.55, Rgb(0xC2456B));
@@ -210,7 +221,7 @@ void Sunset(QPainter& p, int) {
 }
 
 // Running bond brickwork.
-void Bricks(QPainter& p, int) {
+void Bricks(QPainter& p, CScale) {
     p.fillRect(kField, Rgb(0xE6D5C3));
     const double bw = 12, bh = 6;
     for (int row = 0; row < 16; ++row) {
@@ -225,7 +236,7 @@ void Bricks(QPainter& p, int) {
 }
 
 // Argyle: lozenges in two blues, with cream stitch lines crossing them.
-void Argyle(QPainter& p, int) {
+void Argyle(QPainter& p, CScale) {
     p.fillRect(kField, Rgb(0x1F3A56));
     const double w = 21, h = 29.33;
     const QPointF c0 = kCardCentre;
@@ -249,7 +260,7 @@ void Argyle(QPainter& p, int) {
 }
 
 // A night sky with a crescent moon; the stars come from a fixed integer hash.
-void Night(QPainter& p, int) {
+void Night(QPainter& p, CScale) {
     QLinearGradient sky(0, 4, 0, 92);
     sky.setColorAt(0, Rgb(0x060E2A));
     sky.setColorAt(1, Rgb(0x1D3570));
@@ -273,7 +284,7 @@ void Night(QPainter& p, int) {
     p.drawPath(moon.subtracted(bite));
 }
 
-const std::function<void(QPainter&, int)> kDesigns[kBackDesigns] = {
+const std::function<void(QPainter&, CScale)> kDesigns[kBackDesigns] = {
     Crosshatch, Stripes, Gingham, Dots,   Waves,  Scales,
     Lilies,     Frames,  Sunset,  Bricks, Argyle, Night};
 
@@ -284,13 +295,12 @@ const unsigned kFrameInk[kBackDesigns] = {0x0E1F45, 0x7A1020, 0x145A2A, 0x3A1657
 
 } // namespace
 
-QImage DrawBack(int nDesign, int scale) {
+QImage DrawBack(int nDesign, CScale scale) {
     QImage card = NewCardImage(scale);
     {
         QPainter p(&card);
         p.setRenderHint(QPainter::Antialiasing);
-        if (scale != 1)
-            p.scale(scale, scale);
+        ScaleToCard(p, card);
         p.setClipRect(kField);
         kDesigns[nDesign % kBackDesigns](p, scale);
         p.setClipping(false);

@@ -19,19 +19,29 @@ bool IsCornerPixel(int x, int y) {
     return dx + dy <= 1;
 }
 
-QImage NewCardImage(int scale) {
-    QImage card(kCardWidth * scale, kCardHeight * scale, QImage::Format_ARGB32);
+QImage NewCardImage(CScale scale) {
+    QImage card(CardPictureWidth(scale), CardPictureHeight(scale), QImage::Format_ARGB32);
     card.fill(kWhite);
     return card;
 }
 
-void FinishOutline(QImage& card, int scale) {
+void ScaleToCard(QPainter& p, const QImage& card) {
+    p.scale(double(card.width()) / kCardWidth, double(card.height()) / kCardHeight);
+}
+
+QPoint CardPixelAt(const QImage& card, CScale scale, int px, int py) {
+    return QPoint(PictureLogical(px, kCardWidth, card.width(), scale),
+                  PictureLogical(py, kCardHeight, card.height(), scale));
+}
+
+void FinishOutline(QImage& card, CScale scale) {
     const int w = kCardWidth, h = kCardHeight;
     for (int py = 0; py < card.height(); ++py) {
         for (int px = 0; px < card.width(); ++px) {
             // Outline and corners are whole card pixels at every scale, as
             // the game keeps the corners by card pixel.
-            const int x = px / scale, y = py / scale;
+            const QPoint c = CardPixelAt(card, scale, px, py);
+            const int x = c.x(), y = c.y();
             if (IsCornerPixel(x, y)) {
                 card.setPixel(px, py, kWhite);
                 continue;

@@ -246,14 +246,13 @@ void DrawCourt(QPainter& p, ESuit suit, int nRank) {
 
 } // namespace
 
-QImage DrawFace(ESuit suit, int nRank, int scale) {
+QImage DrawFace(ESuit suit, int nRank, CScale scale) {
     QImage card = NewCardImage(scale);
     {
         QPainter p(&card);
         p.setRenderHint(QPainter::Antialiasing);
         // The same vector drawing in card pixels, rendered at the scale.
-        if (scale != 1)
-            p.scale(scale, scale);
+        ScaleToCard(p, card);
         for (int half = 0; half < 2; ++half) {
             p.save();
             if (half == 1)

@@ -66,12 +66,12 @@ CSurface ToSurface(const QImage& image) {
 
 // The whole deck drawn at one scale.
 struct CArtSet {
-    int scale = 1;
+    CScale scale;
     std::vector<QImage> faces;
     std::vector<QImage> backs;
 };
 
-CArtSet DrawArtSet(int scale) {
+CArtSet DrawArtSet(CScale scale) {
     CArtSet set;
     set.scale = scale;
     for (ESuit suit : kSuitBlocks)
@@ -118,16 +118,19 @@ bool Fail(const QString& what) {
 
 bool Run(const COptions& opt) {
     std::vector<CArtSet> sets;
-    for (int scale : kArtScales)
+    for (CScale scale : kArtScales)
         sets.push_back(DrawArtSet(scale));
 
     if (!opt.cards.isEmpty() && !WriteLibrary(opt.cards, sets))
         return Fail(opt.cards);
     for (const CArtSet& set : sets) {
-        const QString sheet = ScaledName(opt.sheet, set.scale);
+        // Sheets for people, at the whole scales only.
+        if (!set.scale.IsWhole())
+            continue;
+        const QString sheet = ScaledName(opt.sheet, set.scale.WholeAbove());
         if (!opt.sheet.isEmpty() && !WritePng(ContactSheet(set.faces, set.backs), sheet))
             return Fail(sheet);
-        const QString cascade = ScaledName(opt.cascade, set.scale);
+        const QString cascade = ScaledName(opt.cascade, set.scale.WholeAbove());
         if (!opt.cascade.isEmpty() && !WritePng(CascadeSheet(set.faces), cascade))
             return Fail(cascade);
     }
