@@ -12,8 +12,10 @@ cd "$(dirname "$0")"
 # through libcanberra; its PulseAudio backend, which brings some eighty
 # packages of its own, comes with the tests (a desktop with a sound server
 # has it already; without it the sound goes through ALSA).
+# qt6-wayland is Qt's Wayland platform itself; on Debian 12 the CMake package
+# of qt6-wayland-dev also wants its plugins present.
 GAME_PACKAGES=(
-    build-essential cmake qt6-base-dev qt6-wayland-dev zlib1g-dev libwayland-dev libwayland-bin
+    build-essential cmake qt6-base-dev qt6-wayland qt6-wayland-dev zlib1g-dev libwayland-dev libwayland-bin
     fonts-dejavu-core fonts-dejavu-extra
     libcanberra0 sound-theme-freedesktop
 )
