@@ -3,7 +3,7 @@
 """The game on a Wayland desktop, played by pointer: a compositor (weston,
 KWin or mutter) runs nested as a window inside Xvfb, so xdotool's pointer and
 keys reach the game through it. At each of the compositor's scales (weston 1
-and 2; KWin and mutter 1, 1.5 and 2), with a sound server: the dealt board
+and 2; KWin 1, 1.5 and 2; mutter 1 and 2), with a sound server: the dealt board
 reads off a screenshot, a legal drop lands, a refused drop and a press on a
 face-down card leave the board as it was, and a last legal drop lands; under
 weston once more with no sound server. With the sound server, a PulseAudio
@@ -200,11 +200,15 @@ class Mutter(Compositor):
                 "--wayland-display=" + self.socket]
 
 
-# Each compositor with its program and the scales it is played at.
+# Each compositor with its program and the scales it is played at. Nested
+# mutter shows its window at the logical size, so at 1.5 it shrinks the
+# game's 1.5x buffer with a filter of its own that the eye cannot read the
+# cards through; 1.5 is played exactly under KWin, whose window shows device
+# pixels.
 COMPOSITORS = {
     "weston": (Weston, "weston", (1, 2)),
     "kwin": (KWin, "kwin_wayland", (1, 1.5, 2)),
-    "mutter": (Mutter, "mutter", (1, 1.5, 2)),
+    "mutter": (Mutter, "mutter", (1, 2)),
 }
 
 
@@ -311,6 +315,8 @@ class Session:
         self.art = comp.scale if FRACTIONAL_SCALE_ART or not fractional else math.floor(
             comp.scale + 0.5)
         self.exact = (comp.device_pixels or comp.scale == 1) and self.shown == self.art
+        # The pictures the screen is read with.
+        self.read_art = self.art
         self.home = tempfile.mkdtemp(prefix="orvane-wayland-home-")
         env = dict(comp.env, QT_QPA_PLATFORM="wayland", XDG_CONFIG_HOME=self.home,
                    LD_PRELOAD=shim, ORVANE_FIXED_TIME=str(SEED), WAYLAND_DEBUG="client")
@@ -335,7 +341,7 @@ class Session:
         return self.comp.screenshot(path)
 
     def deal(self):
-        art = self.art
+        art = self.read_art
         sets = [("drawn at %sx" % art, eye.load_library(self.desk.library, art))]
         # The 1x art repeated stands in only at a whole scale: at a fractional
         # one the game shows blank cards rather than resample it.
@@ -362,8 +368,8 @@ class Session:
         else:
             self.origin = (board.ox, board.oy)
             print("%s: the window is resampled (%s screen pixels to a board pixel, drawn at "
-                  "%sx): read by the nearest pictures, no exact-pixel check" %
-                  (self.label, self.shown, art))
+                  "%sx): read by the nearest %sx pictures, no exact-pixel check" %
+                  (self.label, self.shown, self.art, art))
         print("%s: the game commits %s" % (self.label, self.buffers()))
         return board
 
@@ -385,7 +391,7 @@ class Session:
         for _ in range(20):
             time.sleep(0.15)
             board = eye.Board(eye.Image.load(self.shot(step)), self.pictures, origin=self.origin,
-                              scale=self.art, shown=self.shown)
+                              scale=self.read_art, shown=self.shown)
             if last is not None and board.piles == last.piles and board.reserve == last.reserve:
                 return board
             last = board
