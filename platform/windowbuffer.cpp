@@ -187,7 +187,9 @@ bool CWindowBuffer::ToolkitPaint(const QRegion& region) {
         wnd.m_batch.Flush();
         m_surface.m_rcDirty = dirty;
         wnd.m_update += later;
-        wnd.m_bErase = later.isEmpty() ? wnd.m_bErase : bEraseLater;
+        // An erase asked for during the paint stays, beside the one the
+        // waiting part had.
+        wnd.m_bErase = wnd.m_bErase || (!later.isEmpty() && bEraseLater);
         if (!wnd.m_update.isEmpty())
             wnd.SchedulePaint();
     }
