@@ -1,6 +1,25 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window model over a Qt widget: invalidation, painting, presentation.
+//
+// The rules of the window's paint, kept here and written nowhere else:
+// - The window owns its update region, its erase flag and its paint batch,
+//   and it alone decides what is painted and when; the buffer (windowbuffer.h)
+//   only says where the pixels live and which of them it lost.
+// - Invalidations gather in the update region; erasing, once asked for,
+//   applies to all of it. A paint is queued behind the input before it, and
+//   UpdateWindow paints at once: erase where asked, then OnPaint, whose
+//   CPaintDC takes the region and the flag and leaves both empty.
+// - Inside Qt's paint into its buffer, what Qt asks for that the buffer lost
+//   is drawn again whole, background first, together with the update region
+//   inside Qt's; the rest of the update region waits for a paint of its own,
+//   with its own erase flag, and with any erase asked for during the paint.
+//   That paint's pixels reach the screen with Qt's, so none is marked for
+//   presenting.
+// - Where the window keeps its own buffer, Qt's paint copies from it after
+//   whatever is still to be painted, so the copy is never behind.
+// - The drawing of a handler reaches the screen only through Present, after
+//   the handler: the player sees finished frames.
 #include "window.h"
 
 #include "overlap.h"
@@ -47,13 +66,6 @@ QRect ToQRect(const RECT& r) {
 }
 
 } // namespace
-
-QImage SurfaceImage(const CSurface& s) {
-    QImage img(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(), s.Stride() * 4,
-               QImage::Format_RGB32);
-    img.setDevicePixelRatio(s.Scale().Ratio());
-    return img;
-}
 
 CSurfaceWidget::CSurfaceWidget(CWnd* pWnd, QWidget* pParent) : QWidget(pParent), m_pWnd(pWnd) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -115,9 +127,9 @@ void CSurfaceWidget::paintEvent(QPaintEvent* e) {
         m_seenScale = DeviceScale();
         m_pWnd->SetScale(m_seenScale);
     }
-    if (bIntoBuffer && buffer.ToolkitPaint(e->region()))
+    if (bIntoBuffer && m_pWnd->PaintInsideToolkit(e->region()))
         return;
-    buffer.CopyOut(this, e->rect() & rect());
+    m_pWnd->PaintOutOfOwnBuffer(e->rect() & rect());
 }
 
 void CSurfaceWidget::resizeEvent(QResizeEvent*) {
@@ -296,9 +308,51 @@ void CWnd::SetScale(CScale scale) {
     m_batch.Flush();
     FlushPending();
     m_scale = scale;
-    m_buffer.Rescaled();
+    m_buffer.Rescaled(scale);
     m_surface.m_rcDirty = RECT{0, 0, scale.Device(m_cx), scale.Device(m_cy)};
     OnScaleChanged(scale);
+    InvalidateRect(nullptr, TRUE);
+}
+
+bool CWnd::PaintInsideToolkit(const QRegion& region) {
+    if (!m_buffer.IsToolkitCapable())
+        return false;
+    m_batch.Flush();
+    QRegion stale;
+    if (!m_buffer.OpenForToolkitPaint(region, &stale))
+        return !m_buffer.IsOwn();
+    if (!stale.isEmpty()) {
+        FlushPending();
+        // Drawn now, inside Qt's paint and only where it paints; the rest of
+        // the update region waits for its own paint.
+        const QRegion later = m_update - region;
+        const BOOL bEraseLater = m_bErase;
+        m_update = (m_update & region) + stale;
+        m_bErase = TRUE;
+        const RECT dirty = m_surface.m_rcDirty;
+        OnPaint();
+        m_batch.Flush();
+        m_surface.m_rcDirty = dirty;
+        m_update += later;
+        // An erase asked for during the paint stays, beside the one the
+        // waiting part had.
+        m_bErase = m_bErase || (!later.isEmpty() && bEraseLater);
+        if (!m_update.isEmpty())
+            SchedulePaint();
+    }
+    m_buffer.ToolkitPainted(region);
+    return !m_buffer.IsOwn();
+}
+
+void CWnd::PaintOutOfOwnBuffer(const QRect& rect) {
+    // What is still to be painted (a new scale just taken up, say) is painted
+    // first, so the copy is never behind.
+    UpdateWindow();
+    Surface();
+    m_buffer.CopyOut(rect);
+}
+
+void CWnd::OnBufferLost() {
     InvalidateRect(nullptr, TRUE);
 }
 
@@ -333,7 +387,7 @@ void CWnd::Resized(int cx, int cy) {
     FlushPending();
     m_cx = cx;
     m_cy = cy;
-    m_buffer.Resized();
+    m_buffer.Resized(cx, cy);
     m_update &= QRect(0, 0, cx, cy);
     // A resized window is redrawn whole, background first.
     InvalidateRect(nullptr, TRUE);

@@ -33,12 +33,6 @@ constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 
-// The surface's pixels seen as an image, not copied: they are 0xAARRGGBB
-// words, as RGB32 wants, at the surface's scale as the device pixel ratio,
-// so one surface pixel lands on one screen pixel. Valid while the surface
-// keeps its pixels where they are.
-QImage SurfaceImage(const CSurface& s);
-
 // The board pixel a pointer position shows: pos in logical pixels of the
 // widget's top-level window (fractional, as Qt hands them), the widget's
 // client area at origin in it (logical pixels), drawn at scale. The
@@ -86,7 +80,7 @@ private:
 
 // The persistent surface sits behind the widget; drawing goes to the surface
 // and the widget presents what changed after each piece of work.
-class CWnd {
+class CWnd : private CBufferOwner {
 public:
     CWnd();
     virtual ~CWnd();
@@ -160,9 +154,15 @@ protected:
 private:
     friend class CPaintDC;
     friend class CSurfaceWidget;
-    friend class CWindowBuffer;
     void Resized(int cx, int cy);
     void SchedulePaint();
+    // Qt paints region into its window buffer: what it asks for that the
+    // buffer does not hold is drawn again, there and then. True when the
+    // buffer is the surface, so nothing is left to copy.
+    bool PaintInsideToolkit(const QRegion& region);
+    // Qt paints rect from the window's own buffer.
+    void PaintOutOfOwnBuffer(const QRect& rect);
+    void OnBufferLost() override;
     // Moves the pending rectangle into the update region.
     void FlushPending() const;
 
@@ -173,7 +173,7 @@ private:
     // The client area's pixels, drawn into directly and shown after each
     // handler, so no half-drawn frame reaches the screen.
     CSurface m_surface;
-    CWindowBuffer m_buffer{this, &m_surface};
+    CWindowBuffer m_buffer{this, m_pWidget.data(), &m_surface};
     // The drawing of paints and window contexts, held back until the end of
     // each so the background and the cards over it write each pixel once.
     CDrawBatch m_batch{&m_surface};

@@ -3,11 +3,10 @@
 // The gate of a window's surface over Qt's window buffer or the window's own.
 #include "windowbuffer.h"
 
-#include "window.h"
-
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QWidget>
 #include <cmath>
 
 QRect LogicalRect(const RECT& d, CScale s) {
@@ -16,7 +15,15 @@ QRect LogicalRect(const RECT& d, CScale s) {
     return QRect(l, t, r - l, b - t);
 }
 
-CWindowBuffer::CWindowBuffer(CWnd* pWnd, CSurface* pSurface) : m_pWnd(pWnd), m_surface(*pSurface) {
+QImage SurfaceImage(const CSurface& s) {
+    QImage img(reinterpret_cast<const uchar*>(s.Bits()), s.Width(), s.Height(), s.Stride() * 4,
+               QImage::Format_RGB32);
+    img.setDevicePixelRatio(s.Scale().Ratio());
+    return img;
+}
+
+CWindowBuffer::CWindowBuffer(CBufferOwner* pOwner, QWidget* pWidget, CSurface* pSurface)
+    : m_pOwner(pOwner), m_pWidget(pWidget), m_surface(*pSurface) {
     const QString platform = QGuiApplication::platformName();
     m_bToolkitCapable = platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
     m_bOwn = !m_bToolkitCapable;
@@ -28,9 +35,10 @@ void CWindowBuffer::Forget() {
     m_bRemade = true;
 }
 
-void CWindowBuffer::Resized() {
-    const int cx = m_pWnd->ClientWidth(), cy = m_pWnd->ClientHeight();
-    const CScale s = m_pWnd->Scale();
+void CWindowBuffer::Resized(int cx, int cy) {
+    m_cx = cx;
+    m_cy = cy;
+    const CScale s = m_scale;
     if (m_bOwn) {
         m_surface.Resize(s.Device(cx), s.Device(cy), RGB(255, 255, 255));
     } else {
@@ -40,9 +48,10 @@ void CWindowBuffer::Resized() {
     }
 }
 
-void CWindowBuffer::Rescaled() {
-    const CScale s = m_pWnd->Scale();
-    const int w = s.Device(m_pWnd->ClientWidth()), h = s.Device(m_pWnd->ClientHeight());
+void CWindowBuffer::Rescaled(CScale scale) {
+    m_scale = scale;
+    const CScale s = scale;
+    const int w = s.Device(m_cx), h = s.Device(m_cy);
     if (m_bOwn) {
         m_surface.View(nullptr, 0, 0, 0, s);
         m_surface.Resize(w, h, RGB(255, 255, 255));
@@ -70,7 +79,7 @@ void CWindowBuffer::Close(CSurface& s, bool bWrite) {
     if (--m_nOpen > 0 || !m_pStore)
         return;
     if (bWrite && !m_bRemade && !IsRectEmpty(&s.m_rcDirty))
-        m_valid += LogicalRect(s.m_rcDirty, m_pWnd->Scale());
+        m_valid += LogicalRect(s.m_rcDirty, m_scale);
     if (!m_bInToolkitPaint)
         m_pStore->endPaint();
     m_pStore = nullptr;
@@ -78,15 +87,15 @@ void CWindowBuffer::Close(CSurface& s, bool bWrite) {
 
 bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
     *pUsable = true;
-    QWidget* pWidget = m_pWnd->Widget();
+    QWidget* pWidget = m_pWidget;
     QBackingStore* pStore = pWidget ? pWidget->backingStore() : nullptr;
     if (!pStore) {
         // Never shown: the window draws into its own buffer until it is.
         *pUsable = false;
         return false;
     }
-    const int cx = m_pWnd->ClientWidth(), cy = m_pWnd->ClientHeight();
-    const CScale sc = m_pWnd->Scale();
+    const int cx = m_cx, cy = m_cy;
+    const CScale sc = m_scale;
     const int w = sc.Device(cx), h = sc.Device(cy);
     const QPoint origin = pWidget->mapTo(pWidget->window(), QPoint(0, 0));
     const QPoint devOrigin(sc.Device(origin.x()), sc.Device(origin.y()));
@@ -149,8 +158,8 @@ bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
 }
 
 void CWindowBuffer::UseOwnBuffer() {
-    const CScale s = m_pWnd->Scale();
-    const int w = s.Device(m_pWnd->ClientWidth()), h = s.Device(m_pWnd->ClientHeight());
+    const CScale s = m_scale;
+    const int w = s.Device(m_cx), h = s.Device(m_cy);
     if (m_bOwn && m_surface.Bits() && m_surface.Width() == w && m_surface.Height() == h)
         return;
     const bool bWasOwn = m_bOwn;
@@ -160,49 +169,28 @@ void CWindowBuffer::UseOwnBuffer() {
     m_surface.Resize(w, h, RGB(255, 255, 255));
     // What was drawn elsewhere is not here: all of it is drawn again.
     if (!bWasOwn)
-        m_pWnd->InvalidateRect(nullptr, TRUE);
+        m_pOwner->OnBufferLost();
 }
 
-bool CWindowBuffer::ToolkitPaint(const QRegion& region) {
-    if (!m_bToolkitCapable)
-        return false;
-    CWnd& wnd = *m_pWnd;
-    wnd.m_batch.Flush();
+bool CWindowBuffer::OpenForToolkitPaint(const QRegion& region, QRegion* pStale) {
     bool bOk;
     {
         CSurfaceAccess access(&m_surface, false);
         bOk = access.Ok() && !m_bOwn;
     }
-    const QRegion stale = m_bRemade ? region : region - m_valid;
-    if (bOk && !stale.isEmpty()) {
-        wnd.FlushPending();
-        // Drawn now, inside Qt's paint and only where it paints; the rest of
-        // the update region waits for its own paint.
-        const QRegion later = wnd.m_update - region;
-        const BOOL bEraseLater = wnd.m_bErase;
-        wnd.m_update = (wnd.m_update & region) + stale;
-        wnd.m_bErase = TRUE;
-        const RECT dirty = m_surface.m_rcDirty;
-        wnd.OnPaint();
-        wnd.m_batch.Flush();
-        m_surface.m_rcDirty = dirty;
-        wnd.m_update += later;
-        wnd.m_bErase = later.isEmpty() ? wnd.m_bErase : bEraseLater;
-        if (!wnd.m_update.isEmpty())
-            wnd.SchedulePaint();
-    }
-    if (bOk) {
-        m_valid += region;
-        m_bRemade = false;
-    }
-    return !m_bOwn;
+    if (bOk)
+        *pStale = m_bRemade ? region : region - m_valid;
+    return bOk;
 }
 
-void CWindowBuffer::CopyOut(QWidget* pWidget, const QRect& rect) {
-    // What is still to be painted (a new scale just taken up, say) is painted
-    // first, so the copy is never behind.
-    m_pWnd->UpdateWindow();
-    CSurface& s = m_pWnd->Surface();
+void CWindowBuffer::ToolkitPainted(const QRegion& region) {
+    m_valid += region;
+    m_bRemade = false;
+}
+
+void CWindowBuffer::CopyOut(const QRect& rect) {
+    QWidget* pWidget = m_pWidget;
+    const CSurface& s = m_surface;
     if (s.Width() == 0 || s.Height() == 0 || !s.Bits())
         return;
     const CScale sc = s.Scale();

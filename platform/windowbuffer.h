@@ -32,38 +32,61 @@
 // - Inside Qt's paint no paint is begun or ended on the buffer, and nothing
 //   is drawn outside the region Qt paints: the rest of the update region
 //   waits for a paint of its own.
+// - The buffer knows nothing of the window it serves but its widget, its
+//   client size and scale, handed in as values, and CBufferOwner; what to
+//   paint, and when, is the window's matter.
 #pragma once
 
 #include "raster.h"
 
+#include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QScopedValueRollback>
 #include <QSize>
 
-class CWnd;
 class QBackingStore;
 class QWidget;
+
+// The surface's pixels seen as an image, not copied: they are 0xAARRGGBB
+// words, as RGB32 wants, at the surface's scale as the device pixel ratio,
+// so one surface pixel lands on one screen pixel. Valid while the surface
+// keeps its pixels where they are.
+QImage SurfaceImage(const CSurface& s);
 
 // A rectangle of surface pixels at scale s in the logical pixels the widget
 // counts in, whole blocks outward.
 QRect LogicalRect(const RECT& d, CScale s);
 
+// What the buffer asks of the window it serves.
+class CBufferOwner {
+public:
+    // The pixels moved to another buffer, holding none of what was drawn:
+    // all of the client area is to be drawn again.
+    virtual void OnBufferLost() = 0;
+
+protected:
+    ~CBufferOwner() = default;
+};
+
 // The gate of a window's surface: every read or write of it opens the gate,
 // which points the surface at Qt's buffer or at a buffer of the window's own.
 class CWindowBuffer : private CSurfaceGate {
 public:
-    // Gates pSurface, the surface of pWnd, whose client size, scale and
-    // widget it reads.
-    CWindowBuffer(CWnd* pWnd, CSurface* pSurface);
+    // Gates pSurface, the surface of the window pOwner shown in pWidget.
+    CWindowBuffer(CBufferOwner* pOwner, QWidget* pWidget, CSurface* pSurface);
     CWindowBuffer(const CWindowBuffer&) = delete;
     CWindowBuffer& operator=(const CWindowBuffer&) = delete;
 
     bool IsOwn() const { return m_bOwn; }
-    // The window took a new client size, or a new scale: the pixels follow.
-    void Resized();
-    void Rescaled();
+    // Whether this platform's window buffer can be the surface at all.
+    bool IsToolkitCapable() const { return m_bToolkitCapable; }
+    // The window took a new client size (logical pixels), or a new scale:
+    // the pixels follow.
+    void Resized(int cx, int cy);
+    void Rescaled(CScale scale);
 
     // The span of one paint event of the widget; bIntoBuffer when Qt paints
     // into its window buffer, as opposed to a grab: Qt has begun that paint,
@@ -76,12 +99,17 @@ public:
     private:
         QScopedValueRollback<bool> m_painting;
     };
-    // Qt paints region into its buffer: what it asks for that the buffer does
-    // not hold is drawn again, there and then. True when the buffer is the
-    // surface, so nothing is left to copy.
-    bool ToolkitPaint(const QRegion& region);
-    // Qt paints rect of pWidget from the window's own buffer.
-    void CopyOut(QWidget* pWidget, const QRect& rect);
+    // Qt is about to paint region into its buffer: opens the surface on it
+    // and closes it again. False when the buffer is not the surface (not
+    // there yet, or the window keeps its own); otherwise *pStale is the part
+    // of region whose pixels the buffer does not hold, to be drawn again
+    // there and then, and ToolkitPainted follows the paint.
+    bool OpenForToolkitPaint(const QRegion& region, QRegion* pStale);
+    // Qt's paint of region is drawn: every pixel of it is the window's now.
+    void ToolkitPainted(const QRegion& region);
+    // Qt paints rect of the widget from the window's own buffer, which holds
+    // every pixel painted so far.
+    void CopyOut(const QRect& rect);
 
 private:
     bool Open(CSurface& s, bool bWrite) override;
@@ -95,8 +123,12 @@ private:
     // Nothing in Qt's buffer is ours until Qt's next paint.
     void Forget();
 
-    CWnd* m_pWnd;
+    CBufferOwner* m_pOwner;
+    QPointer<QWidget> m_pWidget;
     CSurface& m_surface;
+    int m_cx = 0;
+    int m_cy = 0;
+    CScale m_scale;
     bool m_bOwn = true;
     // Whether this platform's window buffer can be the surface.
     bool m_bToolkitCapable = false;
