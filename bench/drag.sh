@@ -22,6 +22,7 @@
 # ns) / all moves; beside it the same from /proc/PID/stat's user + system
 # ticks, which at 10 ms a tick is too coarse for a ratio over a few hundred
 # moves of well under a millisecond each.
+# X_SCALES (default "1 1.5 2") picks the X rows.
 # Then the same on Wayland at each scale of WAYLAND_SCALES: two westons of
 # our own side by side (their X11 backend, inside the private Xvfb), one
 # program on each; the damage watched is that of weston's output window, so
@@ -124,7 +125,7 @@ echo "Drag on a real X server, game / floor ($LAUNCHES launches x $DRAGS drags x
 printf '  %-40s %10s %10s %7s\n' "" "game" "floor" "ratio"
 ON_WAYLAND=()
 CPU_TARGET=1.3
-for scale in 1 1.5 2; do
+for scale in ${X_SCALES-1 1.5 2}; do
     case $scale in
     1) screen=1280x1024 ;;
     1.5) screen=1920x1536 ;;

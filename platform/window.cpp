@@ -19,7 +19,10 @@
 // - Where the window keeps its own buffer, Qt's paint copies from it after
 //   whatever is still to be painted, so the copy is never behind.
 // - The drawing of a handler reaches the screen only through Present, after
-//   the handler: the player sees finished frames.
+//   the handler: the player sees finished frames. Present asks Qt for a
+//   paint of what changed, or, where Qt's buffer is the surface and a paint
+//   of Qt's would clear it (Wayland), has the buffer show it at the
+//   compositor's next frame.
 #include "window.h"
 
 #include "overlap.h"
@@ -286,6 +289,9 @@ CWnd* CWnd::GetCapture() {
 }
 
 void CWnd::SetCursor(UINT nCursorId) {
+    // A drag sets it on every move: Qt makes a new cursor object each time.
+    if (nCursorId == m_nCursor && m_pWidget->testAttribute(Qt::WA_SetCursor))
+        return;
     m_nCursor = nCursorId;
     m_pWidget->setCursor(nCursorId == IDC_NO ? Qt::ForbiddenCursor : Qt::ArrowCursor);
 }
@@ -298,7 +304,9 @@ void CWnd::Present() {
     // At a fractional scale Qt rounds logical rectangles to its device pixels
     // its own way: one logical pixel more on each side covers every block.
     const int more = m_scale.IsWhole() ? 0 : 1;
-    m_pWidget->update(LogicalRect(d, m_scale).adjusted(-more, -more, more, more));
+    const QRect r = LogicalRect(d, m_scale).adjusted(-more, -more, more, more);
+    if (!m_buffer.Show(r))
+        m_pWidget->update(r);
     SetRectEmpty(&d);
 }
 

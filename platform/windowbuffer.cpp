@@ -4,10 +4,50 @@
 #include "windowbuffer.h"
 
 #include <QBackingStore>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+// Calls back when the window it watches may draw its next frame, once for
+// each Ask.
+class CFrameWatch final : public QObject {
+public:
+    explicit CFrameWatch(std::function<void()> onFrame) : m_onFrame(std::move(onFrame)) {}
+    void Ask(QWindow* pWindow) {
+        m_bAsked = true;
+        pWindow->requestUpdate();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        // Taken, not passed on: a widget window repaints all of itself on it.
+        if (e->type() != QEvent::UpdateRequest || !m_bAsked)
+            return false;
+        m_bAsked = false;
+        m_onFrame();
+        return true;
+    }
+
+private:
+    std::function<void()> m_onFrame;
+    bool m_bAsked = false;
+};
+
+namespace {
+
+RECT Union(const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+} // namespace
 
 QRect LogicalRect(const RECT& d, CScale s) {
     const int l = s.Logical(d.left), t = s.Logical(d.top);
@@ -25,7 +65,11 @@ QImage SurfaceImage(const CSurface& s) {
 CWindowBuffer::CWindowBuffer(CBufferOwner* pOwner, QWidget* pWidget, CSurface* pSurface)
     : m_pOwner(pOwner), m_pWidget(pWidget), m_surface(*pSurface) {
     const QString platform = QGuiApplication::platformName();
-    m_bToolkitCapable = platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
+    const bool bWayland = platform.startsWith(QLatin1String("wayland"));
+    m_bToolkitCapable =
+        bWayland || platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
+    m_bPaintClears = bWayland;
+    m_bCarriesCovered = bWayland && !QByteArray(qVersion()).startsWith("6.4.");
     m_bOwn = !m_bToolkitCapable;
     m_surface.m_pGate = this;
 }
@@ -61,6 +105,8 @@ void CWindowBuffer::Rescaled(CScale scale) {
     }
 }
 
+CWindowBuffer::~CWindowBuffer() = default;
+
 bool CWindowBuffer::Open(CSurface& s, bool) {
     if (m_nOpen++ > 0)
         return s.Bits() != nullptr;
@@ -78,11 +124,87 @@ bool CWindowBuffer::Open(CSurface& s, bool) {
 void CWindowBuffer::Close(CSurface& s, bool bWrite) {
     if (--m_nOpen > 0 || !m_pStore)
         return;
+    const RECT written = s.m_rcDirty;
+    if (!IsRectEmpty(&m_rcDirtyBefore))
+        s.m_rcDirty = IsRectEmpty(&written) ? m_rcDirtyBefore : Union(m_rcDirtyBefore, written);
+    m_rcDirtyBefore = RECT{};
     if (bWrite && !m_bRemade && !IsRectEmpty(&s.m_rcDirty))
         m_valid += LogicalRect(s.m_rcDirty, m_scale);
-    if (!m_bInToolkitPaint)
+    if (!m_bInToolkitPaint) {
+        if (bWrite && m_bCarriesCovered && !IsRectEmpty(&written))
+            CoverWritten(written);
         m_pStore->endPaint();
+    }
     m_pStore = nullptr;
+}
+
+void CWindowBuffer::CoverWritten(const RECT& d) {
+    // One device pixel more around: Qt rounds the cleared region its own way
+    // at a fractional scale.
+    const RECT k{std::max(0, int(d.left) - 1), std::max(0, int(d.top) - 1),
+                 std::min(m_surface.Width(), int(d.right) + 1),
+                 std::min(m_surface.Height(), int(d.bottom) + 1)};
+    const int w = k.right - k.left, h = k.bottom - k.top;
+    if (w <= 0 || h <= 0)
+        return;
+    m_keep.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&m_keep[size_t(y) * size_t(w)], m_surface.Ptr(k.left, k.top + y),
+                    size_t(w) * sizeof(uint32_t));
+    m_pStore->beginPaint(QRegion(LogicalRect(d, m_scale).translated(m_seenOrigin)));
+    QPaintDevice* pDevice = m_pStore->paintDevice();
+    const bool bSame = pDevice && pDevice->devType() == QInternal::Image &&
+                       static_cast<QImage*>(pDevice)->constBits() == m_pSeenBits;
+    if (bSame) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(m_surface.Ptr(k.left, k.top + y), &m_keep[size_t(y) * size_t(w)],
+                        size_t(w) * sizeof(uint32_t));
+    }
+    m_pStore->endPaint();
+    if (!bSame) {
+        // Qt took another buffer after all: what it holds is not known.
+        Forget();
+        m_pOwner->OnBufferLost();
+    }
+}
+
+bool CWindowBuffer::Show(const QRect& rect) {
+    QWidget* pWidget = m_pWidget;
+    if (!m_bPaintClears || m_bOwn || !m_pPainted || !pWidget || rect.isEmpty())
+        return false;
+    QWindow* pWindow = pWidget->window()->windowHandle();
+    if (!pWindow)
+        return false;
+    if (pWindow != m_pWatched) {
+        if (!m_pFrameWatch)
+            m_pFrameWatch = std::make_unique<CFrameWatch>([this] { Flush(); });
+        if (m_pWatched)
+            m_pWatched->removeEventFilter(m_pFrameWatch.get());
+        pWindow->installEventFilter(m_pFrameWatch.get());
+        m_pWatched = pWindow;
+    }
+    m_toShow += rect.translated(pWidget->mapTo(pWidget->window(), QPoint(0, 0)));
+    // Paced by the compositor's frames.
+    m_pFrameWatch->Ask(pWindow);
+    return true;
+}
+
+void CWindowBuffer::Flush() {
+    QWidget* pWidget = m_pWidget;
+    QBackingStore* pStore = pWidget ? pWidget->backingStore() : nullptr;
+    if (m_toShow.isEmpty() || !pStore)
+        return;
+    if (pStore->handle() != m_pPainted) {
+        // Nothing of ours was drawn there yet: Qt's first paint shows it all.
+        m_toShow = QRegion();
+        return;
+    }
+    if (m_nOpen > 0) {
+        m_pFrameWatch->Ask(m_pWatched);
+        return;
+    }
+    const QRegion region = std::exchange(m_toShow, QRegion());
+    pStore->flush(region);
 }
 
 bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
@@ -112,8 +234,9 @@ bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
         Forget();
         return false;
     }
+    // Where a begun paint clears its region, none is given: the content stays.
     if (!m_bInToolkitPaint)
-        pStore->beginPaint(QRegion(area));
+        pStore->beginPaint(m_bPaintClears ? QRegion() : QRegion(area));
     QPaintDevice* pDevice = pStore->paintDevice();
     QImage* pImage =
         pDevice && pDevice->devType() == QInternal::Image ? static_cast<QImage*>(pDevice) : nullptr;
@@ -134,6 +257,7 @@ bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
         return false;
     }
     m_pStore = pStore;
+    m_pPainted = pStore->handle();
     // constBits: the buffer's image must not detach into a private copy.
     const uchar* pBits = pImage->constBits();
     if (pBits != m_pSeenBits || pImage->size() != m_seenSize ||
@@ -149,6 +273,13 @@ bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
     if (m_bOwn) {
         m_bOwn = false;
         m_surface.View(nullptr, 0, 0, 0, sc); // lets the own buffer go
+    }
+    if (!m_bInToolkitPaint && m_bCarriesCovered) {
+        // What this access writes is told apart from what was written before.
+        m_rcDirtyBefore = m_surface.m_rcDirty;
+        m_surface.m_rcDirty = RECT{};
+    } else {
+        m_rcDirtyBefore = RECT{};
     }
     const int stride = int(pImage->bytesPerLine() / 4);
     auto* pFirst = reinterpret_cast<uint32_t*>(const_cast<uchar*>(pBits)) +
@@ -178,8 +309,9 @@ bool CWindowBuffer::OpenForToolkitPaint(const QRegion& region, QRegion* pStale) 
         CSurfaceAccess access(&m_surface, false);
         bOk = access.Ok() && !m_bOwn;
     }
+    // Where Qt's begun paint cleared its region, all of it is drawn again.
     if (bOk)
-        *pStale = m_bRemade ? region : region - m_valid;
+        *pStale = m_bRemade || m_bPaintClears ? region : region - m_valid;
     return bOk;
 }
 

@@ -3,32 +3,39 @@
 // Where a window's pixels live: in Qt's own window buffer, or in a buffer of the window's own.
 //
 // The rules of the window buffer, kept here and written nowhere else:
-// - The surface views Qt's buffer (QBackingStore) on X11 and the offscreen
-//   platform when that buffer is an image of 32-bit words (RGB32 or ARGB32;
-//   X11 gives even an opaque window premultiplied ARGB) at the surface's
-//   scale, holds the whole client area, and the window is opaque. X11's 2x
-//   or 1.5x comes from Qt's scale factor, and the image has it. The client
-//   area starts at the device pixel of its logical origin (CScale::Device).
+// - The surface views Qt's buffer (QBackingStore) on X11, Wayland and the
+//   offscreen platform when that buffer is an image of 32-bit words (RGB32
+//   or ARGB32; X11 and Wayland give even an opaque window premultiplied
+//   ARGB, and our pixels are opaque) at the surface's scale, holds the whole
+//   client area, and the window is opaque. X11's 2x or 1.5x comes from Qt's
+//   scale factor, Wayland's from the compositor, and the image has it. The
+//   client area starts at the device pixel of its logical origin
+//   (CScale::Device).
 // - Otherwise the window keeps its own buffer and Qt's paint copies from it:
-//   on Wayland, where Qt does carry the last frame over into each new buffer,
-//   but Qt 6.4's buffer is premultiplied ARGB and every begun paint clears
-//   its region to transparent (the gate's paint outside Qt's covers the whole
-//   client area, so each would wipe the board), and our pixels' top byte
-//   would have to be an opaque alpha for the compositor; for a
-//   translucent window (Qt clears its buffer at each begun paint), for an
-//   image of another format or scale (with Qt 6.4 the offscreen platform keeps
-//   it at 1x on a screen of its own 2x ratio, while the widget takes the
+//   for a translucent window (Qt clears its buffer at each begun paint), for
+//   an image of another format or scale (with Qt 6.4 the offscreen platform
+//   keeps it at 1x on a screen of its own 2x ratio, while the widget takes the
 //   screen's 2; Qt 6.8 gives the widget its platform window's 1 there, so the
 //   buffer serves), and until the window is shown.
 // - Outside Qt's paint every access begins a paint on the buffer (X11 then
 //   waits until the display has read what it was last sent), points the
 //   surface at the client area's part of it, and ends the paint after.
+// - On Wayland Qt's buffer has alpha, so every begun paint clears its region
+//   to transparent: an access outside Qt's paint begins it on no region, and
+//   all of what Qt's own paint asks for is drawn again inside it. Qt draws
+//   each frame into a buffer the compositor does not hold, carrying the last
+//   frame over: Qt 6.4 copies all of it, later releases only what begun
+//   paints covered, so there what an access wrote is covered by a paint
+//   begun after it, its pixels kept across that paint's clearing. What was
+//   drawn reaches the compositor by a flush of Qt's buffer at its next
+//   frame, with no paint of Qt's.
 // - Qt makes its buffer anew on the first show, a resize or another scale: a
 //   new image (pixels, size or row length), or the client area moved in it,
 //   holds nothing of ours, and while it is too small nothing is drawn at all.
 //   Qt's next paint asks for the whole window; what it asks for that is not
 //   ours is drawn then, inside it. What is ours stays: Qt also paints on
-//   activation changes, with the content still in place.
+//   activation changes, with the content still in place. (On Wayland a new
+//   image of the same size holds the last frame, so none of this applies.)
 // - Inside Qt's paint no paint is begun or ended on the buffer, and nothing
 //   is drawn outside the region Qt paints: the rest of the update region
 //   waits for a paint of its own.
@@ -46,8 +53,13 @@
 #include <QRegion>
 #include <QScopedValueRollback>
 #include <QSize>
+#include <memory>
+#include <vector>
 
+class CFrameWatch;
 class QBackingStore;
+class QPlatformBackingStore;
+class QWindow;
 class QWidget;
 
 // The surface's pixels seen as an image, not copied: they are 0xAARRGGBB
@@ -77,6 +89,7 @@ class CWindowBuffer : private CSurfaceGate {
 public:
     // Gates pSurface, the surface of the window pOwner shown in pWidget.
     CWindowBuffer(CBufferOwner* pOwner, QWidget* pWidget, CSurface* pSurface);
+    ~CWindowBuffer();
     CWindowBuffer(const CWindowBuffer&) = delete;
     CWindowBuffer& operator=(const CWindowBuffer&) = delete;
 
@@ -110,6 +123,11 @@ public:
     // Qt paints rect of the widget from the window's own buffer, which holds
     // every pixel painted so far.
     void CopyOut(const QRect& rect);
+    // Shows rect of the client area (logical pixels) from Qt's buffer at the
+    // compositor's next frame, with no paint of Qt's. False where a paint of
+    // Qt's must show it: its buffer is not the surface, or it keeps what was
+    // drawn across its own paints (X11, offscreen).
+    bool Show(const QRect& rect);
 
 private:
     bool Open(CSurface& s, bool bWrite) override;
@@ -122,6 +140,11 @@ private:
     void UseOwnBuffer();
     // Nothing in Qt's buffer is ours until Qt's next paint.
     void Forget();
+    // Covers device rectangle d, written outside Qt's paint, by a paint begun
+    // on Qt's buffer, its pixels kept across the clearing.
+    void CoverWritten(const RECT& d);
+    // Hands Qt's buffer what Show gathered.
+    void Flush();
 
     CBufferOwner* m_pOwner;
     QPointer<QWidget> m_pWidget;
@@ -132,9 +155,15 @@ private:
     bool m_bOwn = true;
     // Whether this platform's window buffer can be the surface.
     bool m_bToolkitCapable = false;
+    // Whether a paint begun on Qt's buffer clears its region (Wayland).
+    bool m_bPaintClears = false;
+    // Whether Qt carries only what begun paints covered into its next buffer.
+    bool m_bCarriesCovered = false;
     int m_nOpen = 0;
     // The window buffer a paint was begun on, while the surface is open.
     QBackingStore* m_pStore = nullptr;
+    // The platform's side of the window buffer a paint was last begun on.
+    const QPlatformBackingStore* m_pPainted = nullptr;
     bool m_bInToolkitPaint = false;
     // What Qt's buffer was when last opened: pixels, size, and where the
     // client area sat in it. Any change means its content is gone.
@@ -147,4 +176,12 @@ private:
     // buffer is made anew nothing is ours until Qt's first paint of it.
     QRegion m_valid;
     bool m_bRemade = true;
+    // While the surface is open on Qt's buffer: what was written before.
+    RECT m_rcDirtyBefore{};
+    // Pixels kept across a covering paint's clearing, reused.
+    std::vector<uint32_t> m_keep;
+    // What Show gathered for the next frame, in the top-level window.
+    QRegion m_toShow;
+    QPointer<QWindow> m_pWatched;
+    std::unique_ptr<CFrameWatch> m_pFrameWatch;
 };
