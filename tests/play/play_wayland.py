@@ -402,10 +402,22 @@ class Session:
         with open("/proc/%d/maps" % self.proc.pid) as f:
             return name in f.read()
 
-    def drag(self, start, end):
+    def drag(self, start, end, steps=6):
         """A drag in screen pixels of the compositor's window."""
         self.desk.drag((self.comp.x + start[0], self.comp.y + start[1]),
-                       (self.comp.x + end[0], self.comp.y + end[1]))
+                       (self.comp.x + end[0], self.comp.y + end[1]), steps)
+
+    def log_size(self):
+        return os.path.getsize(self.log_path)
+
+    def commits_and_moves(self, since):
+        """Surface commits and pointer motions in the game's Wayland log
+        after byte since."""
+        with open(self.log_path, errors="replace") as f:
+            f.seek(since)
+            log = f.read()
+        return (len(re.findall(r"wl_surface[#@]\d+\.commit\(", log)),
+                len(re.findall(r"wl_pointer[#@]\d+\.motion\(", log)))
 
     def statistics(self):
         """The Game Statistics dialog opened from the keyboard, shown, closed."""
@@ -465,14 +477,20 @@ def play(session, sound):
             time.sleep(1.5)
             check(not sound.loud_since(since), "%s: nothing is heard after a legal drop" % label)
 
-    def legal(step):
+    def legal(step, steps=6):
         nonlocal board
         src, k, dst = [m for m in board.legal_moves() if m[0] != "R"][0]
         run = board.piles[src][k:]
         before_dst = len(board.piles[dst])
         t, rings = time.time(), session.bells.rings()
-        session.drag(board.screen_point(src, k), board.pile_point(dst))
+        since = session.log_size()
+        session.drag(board.screen_point(src, k), board.pile_point(dst), steps)
         after = board = session.board(step)
+        commits, moves = session.commits_and_moves(since)
+        # One frame a move: a second commit each move (a repaint of the whole
+        # window, say) shows here.
+        check(moves >= steps and commits <= moves * 1.25 + 6,
+              "%s: %s: %d commits for %d pointer moves" % (label, step, commits, moves))
         print(after.text())
         check(len(after.piles[src]) == k and after.piles[dst][before_dst:] == run,
               "%s: %s: the run %s lands on pile %d" %
@@ -501,7 +519,7 @@ def play(session, sound):
     if not bell_offered:
         check(session.maps("libcanberra"), "%s: the sound library is loaded by the first beep"
               % label)
-    legal("legal-drop-after")
+    legal("legal-drop-after", steps=30)
     check(session.proc.poll() is None, "%s: the game still runs" % label)
     session.statistics()
     # A termination signal closes the game as a confirmed close does: the
