@@ -15,8 +15,10 @@
 #include <functional>
 #include <utility>
 
-// Calls back when the window it watches may draw its next frame, once for
-// each Ask.
+// Watches a top-level window and its widget: calls back when the window may
+// draw its next frame (once for each Ask), and just before Qt paints the
+// widgets, whose flush would send the compositor a buffer holding our
+// drawing without its damage.
 class CFrameWatch final : public QObject {
 public:
     explicit CFrameWatch(std::function<void()> onFrame) : m_onFrame(std::move(onFrame)) {}
@@ -26,10 +28,16 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        // Taken, not passed on: a widget window repaints all of itself on it.
-        if (e->type() != QEvent::UpdateRequest || !m_bAsked)
+    bool eventFilter(QObject* pObject, QEvent* e) override {
+        if (e->type() != QEvent::UpdateRequest)
             return false;
+        if (pObject->isWidgetType()) {
+            m_onFrame();
+            return false;
+        }
+        if (!m_bAsked)
+            return false;
+        // Taken, not passed on: a widget window repaints all of itself on it.
         m_bAsked = false;
         m_onFrame();
         return true;
@@ -39,15 +47,6 @@ private:
     std::function<void()> m_onFrame;
     bool m_bAsked = false;
 };
-
-namespace {
-
-RECT Union(const RECT& a, const RECT& b) {
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
-} // namespace
 
 QRect LogicalRect(const RECT& d, CScale s) {
     const int l = s.Logical(d.left), t = s.Logical(d.top);
@@ -124,18 +123,32 @@ bool CWindowBuffer::Open(CSurface& s, bool) {
 void CWindowBuffer::Close(CSurface& s, bool bWrite) {
     if (--m_nOpen > 0 || !m_pStore)
         return;
-    const RECT written = s.m_rcDirty;
-    if (!IsRectEmpty(&m_rcDirtyBefore))
-        s.m_rcDirty = IsRectEmpty(&written) ? m_rcDirtyBefore : Union(m_rcDirtyBefore, written);
-    m_rcDirtyBefore = RECT{};
     if (bWrite && !m_bRemade && !IsRectEmpty(&s.m_rcDirty))
         m_valid += LogicalRect(s.m_rcDirty, m_scale);
-    if (!m_bInToolkitPaint) {
-        if (bWrite && m_bCarriesCovered && !IsRectEmpty(&written))
-            CoverWritten(written);
+    if (!m_bInToolkitPaint)
         m_pStore->endPaint();
-    }
     m_pStore = nullptr;
+}
+
+void CWindowBuffer::Cover() {
+    QWidget* pWidget = m_pWidget;
+    if (!m_bCarriesCovered || m_bOwn || !pWidget || m_nOpen > 0)
+        return;
+    // What was shown since, and what is drawn but not shown yet.
+    const QPoint origin = pWidget->mapTo(pWidget->window(), QPoint(0, 0));
+    QRect r = m_toCover.boundingRect().translated(-origin);
+    if (!IsRectEmpty(&m_surface.m_rcDirty))
+        r |= LogicalRect(m_surface.m_rcDirty, m_scale);
+    r &= QRect(0, 0, m_cx, m_cy);
+    m_toCover = QRegion();
+    if (r.isEmpty())
+        return;
+    CSurfaceAccess access(&m_surface, false);
+    if (!access.Ok() || m_bOwn || !m_pStore)
+        return;
+    const CScale sc = m_scale;
+    CoverWritten(RECT{sc.Device(r.left()), sc.Device(r.top()), sc.Device(r.right() + 1),
+                      sc.Device(r.bottom() + 1)});
 }
 
 void CWindowBuffer::CoverWritten(const RECT& d) {
@@ -180,10 +193,17 @@ bool CWindowBuffer::Show(const QRect& rect) {
             m_pFrameWatch = std::make_unique<CFrameWatch>([this] { Flush(); });
         if (m_pWatched)
             m_pWatched->removeEventFilter(m_pFrameWatch.get());
+        if (m_pWatchedWidget)
+            m_pWatchedWidget->removeEventFilter(m_pFrameWatch.get());
         pWindow->installEventFilter(m_pFrameWatch.get());
+        pWidget->window()->installEventFilter(m_pFrameWatch.get());
         m_pWatched = pWindow;
+        m_pWatchedWidget = pWidget->window();
     }
-    m_toShow += rect.translated(pWidget->mapTo(pWidget->window(), QPoint(0, 0)));
+    const QRect shown = rect.translated(pWidget->mapTo(pWidget->window(), QPoint(0, 0)));
+    m_toShow += shown;
+    if (m_bCarriesCovered)
+        m_toCover += shown;
     // Paced by the compositor's frames.
     m_pFrameWatch->Ask(pWindow);
     return true;
@@ -192,17 +212,22 @@ bool CWindowBuffer::Show(const QRect& rect) {
 void CWindowBuffer::Flush() {
     QWidget* pWidget = m_pWidget;
     QBackingStore* pStore = pWidget ? pWidget->backingStore() : nullptr;
-    if (m_toShow.isEmpty() || !pStore)
+    if (!pStore)
         return;
     if (pStore->handle() != m_pPainted) {
         // Nothing of ours was drawn there yet: Qt's first paint shows it all.
         m_toShow = QRegion();
+        m_toCover = QRegion();
         return;
     }
     if (m_nOpen > 0) {
-        m_pFrameWatch->Ask(m_pWatched);
+        if (!m_toShow.isEmpty())
+            m_pFrameWatch->Ask(m_pWatched);
         return;
     }
+    Cover();
+    if (m_toShow.isEmpty())
+        return;
     const QRegion region = std::exchange(m_toShow, QRegion());
     pStore->flush(region);
 }
@@ -273,13 +298,6 @@ bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
     if (m_bOwn) {
         m_bOwn = false;
         m_surface.View(nullptr, 0, 0, 0, sc); // lets the own buffer go
-    }
-    if (!m_bInToolkitPaint && m_bCarriesCovered) {
-        // What this access writes is told apart from what was written before.
-        m_rcDirtyBefore = m_surface.m_rcDirty;
-        m_surface.m_rcDirty = RECT{};
-    } else {
-        m_rcDirtyBefore = RECT{};
     }
     const int stride = int(pImage->bytesPerLine() / 4);
     auto* pFirst = reinterpret_cast<uint32_t*>(const_cast<uchar*>(pBits)) +

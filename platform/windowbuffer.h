@@ -25,10 +25,13 @@
 //   all of what Qt's own paint asks for is drawn again inside it. Qt draws
 //   each frame into a buffer the compositor does not hold, carrying the last
 //   frame over: Qt 6.4 copies all of it, later releases only what begun
-//   paints covered, so there what an access wrote is covered by a paint
-//   begun after it, its pixels kept across that paint's clearing. What was
-//   drawn reaches the compositor by a flush of Qt's buffer at its next
-//   frame, with no paint of Qt's.
+//   paints covered, so there what was drawn outside Qt's paint is covered by
+//   a paint begun after it, once a frame, its pixels kept across that
+//   paint's clearing. What was drawn reaches the compositor by a flush of
+//   Qt's buffer at its next frame, with no paint of Qt's, and before Qt
+//   paints the window's widgets: their flush may send the same buffer
+//   without our damage, and Qt sends a buffer only once. Both the flush and
+//   Qt's paint may take another buffer, so the cover comes first.
 // - Qt makes its buffer anew on the first show, a resize or another scale: a
 //   new image (pixels, size or row length), or the client area moved in it,
 //   holds nothing of ours, and while it is too small nothing is drawn at all.
@@ -140,10 +143,14 @@ private:
     void UseOwnBuffer();
     // Nothing in Qt's buffer is ours until Qt's next paint.
     void Forget();
-    // Covers device rectangle d, written outside Qt's paint, by a paint begun
-    // on Qt's buffer, its pixels kept across the clearing.
+    // Covers what was drawn outside Qt's paint since the last cover, before
+    // Qt may take another buffer.
+    void Cover();
+    // Covers device rectangle d by a paint begun on Qt's buffer, its pixels
+    // kept across the clearing; the surface is open.
     void CoverWritten(const RECT& d);
-    // Hands Qt's buffer what Show gathered.
+    // Hands Qt's buffer what Show gathered, covered first; at the next frame,
+    // and ahead of Qt's own paint of the widgets.
     void Flush();
 
     CBufferOwner* m_pOwner;
@@ -176,12 +183,13 @@ private:
     // buffer is made anew nothing is ours until Qt's first paint of it.
     QRegion m_valid;
     bool m_bRemade = true;
-    // While the surface is open on Qt's buffer: what was written before.
-    RECT m_rcDirtyBefore{};
     // Pixels kept across a covering paint's clearing, reused.
     std::vector<uint32_t> m_keep;
     // What Show gathered for the next frame, in the top-level window.
     QRegion m_toShow;
+    // What was shown since the last cover, in the top-level window.
+    QRegion m_toCover;
     QPointer<QWindow> m_pWatched;
+    QPointer<QWidget> m_pWatchedWidget;
     std::unique_ptr<CFrameWatch> m_pFrameWatch;
 };
