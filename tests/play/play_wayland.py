@@ -455,6 +455,9 @@ def play(session, sound):
     refusal heard where there is a sound server."""
     label = session.label
     board = session.deal()
+    # Drawn with shared-memory buffers alone: no graphics stack is loaded.
+    for lib in ("libLLVM", "libEGL_mesa", "_dri.so", "libgallium"):
+        check(not session.maps(lib), "%s: %s is not loaded" % (label, lib))
     if sound:
         sound.quiet()
     bell_offered = session.bells.offered()
