@@ -4,9 +4,11 @@
 #include "orvaneapp.h"
 #include "platform/graphicsstack.h"
 #include "platform/qtenv.h"
+#include "resources.h"
 #include "version.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -159,6 +162,10 @@ int main(int argc, char** argv) {
     char* args[] = {argc > 0 ? argv[0] : const_cast<char*>("orvane"), nullptr};
     QApplication app(nArgs, args);
     g_bStarted = true;
+    // Qt's font database is filled on another thread while the window is
+    // being built: filling it is most of what a first window costs, and the
+    // database is safe to use from any thread.
+    std::jthread fontWarmUp([] { QFontDatabase::families(); });
     if (!g_firstWarning.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(g_firstWarning));
     QApplication::setApplicationName(QStringLiteral("orvane"));
@@ -166,10 +173,7 @@ int main(int argc, char** argv) {
     // The launcher's name, by which a Wayland desktop matches the window to it.
     QApplication::setDesktopFileName(QStringLiteral("io.orvane.orvane"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QIcon icon;
-    for (int size : {16, 24, 32, 48})
-        icon.addFile(QStringLiteral(":/icons/orvane-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(WindowIcon());
     CatchTerminationSignals(&app);
     // The desktop session ending closes the game as a confirmed close does.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

@@ -3,7 +3,12 @@
 // The menu, accelerator and string tables.
 #include "resources.h"
 
+#include <QImage>
 #include <QKeySequence>
+#include <QPixmap>
+#include <QResource>
+#include <QtEndian>
+#include <algorithm>
 #include <map>
 
 const std::vector<CMenuDef>& MainMenu() {
@@ -106,4 +111,28 @@ QString LoadString(UINT nId) {
 
 QString CommandPrompt(UINT nId) {
     return LoadString(nId).section(QLatin1Char('\n'), 0, 0);
+}
+
+// The window icon, from raw pixels built into the program (see the card art
+// generator): decoding a PNG would load Qt's image plugins during start-up,
+// about a millisecond.
+QIcon WindowIcon() {
+    const QByteArray data =
+        QResource(QStringLiteral(":/icons/orvane-window.icon")).uncompressedData();
+    auto word = [&](qsizetype at) { return qFromLittleEndian<quint32>(data.constData() + at); };
+    QIcon icon;
+    for (qsizetype at = 0; data.size() - at >= 4;) {
+        const int side = int(std::min<quint32>(word(at), 257));
+        at += 4;
+        if (side == 0 || side > 256 || data.size() - at < qsizetype(side) * side * 4)
+            break;
+        QImage image(side, side, QImage::Format_ARGB32);
+        for (int y = 0; y < side; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < side; ++x, at += 4)
+                row[x] = word(at);
+        }
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    return icon;
 }

@@ -6,6 +6,7 @@
 #include "platform/types.h"
 #include "version.h" // the version data, generated from the project's version
 
+#include <QIcon>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -74,3 +75,7 @@ const CVersionInfo& VersionInfo();
 QString LoadString(UINT nId);
 // The status-bar prompt of a command: the string's text before any line break.
 QString CommandPrompt(UINT nId);
+
+// The window icon at 16, 24, 32 and 48 pixels; empty when the program was
+// built without it.
+QIcon WindowIcon();

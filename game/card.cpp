@@ -67,9 +67,13 @@ int32_t SuitOfImage(WORD nImage) {
 }
 
 CCard::CCard(WORD nImage, CDeck* pDeck)
-    : m_nRank(RankOfImage(nImage)), m_pDeck(pDeck), m_nSuit(SuitOfImage(nImage)),
-      m_hBitmap(LoadPicture(pDeck, nImage, pDeck ? pDeck->m_scale : CScale())), m_nImage(nImage),
-      m_scale(pDeck ? pDeck->m_scale : CScale()) {}
+    : m_nRank(RankOfImage(nImage)), m_pDeck(pDeck), m_nSuit(SuitOfImage(nImage)), m_nImage(nImage),
+      m_scale(pDeck ? pDeck->m_scale : CScale()) {
+    if (pDeck && pDeck->Decoding())
+        m_bPictureDue = TRUE;
+    else
+        m_hBitmap = LoadPicture(pDeck, nImage, m_scale);
+}
 
 CCard::~CCard() {
     if (--m_nBitmapRefs == 0)
@@ -81,7 +85,20 @@ void CCard::SetScale(CScale scale) {
         return;
     DeleteObject(m_hBitmap);
     m_hBitmap = LoadPicture(m_pDeck, m_nImage, scale);
+    m_bPictureDue = FALSE;
     m_scale = scale;
+}
+
+HBITMAP CCard::Picture() const {
+    // The deck hands out the pictures it decoded to its own cards; any other
+    // card loads its own.
+    if (m_bPictureDue && m_pDeck)
+        m_pDeck->WaitForPictures();
+    if (m_bPictureDue) {
+        m_bPictureDue = FALSE;
+        m_hBitmap = LoadPicture(m_pDeck, m_nImage, m_scale);
+    }
+    return m_hBitmap;
 }
 
 BOOL CCard::Draw(CDC* pDC, int x, int y, const RECT* pClip, BOOL bForce) {
@@ -93,7 +110,8 @@ BOOL CCard::Draw(CDC* pDC, int x, int y, const RECT* pClip, BOOL bForce) {
     if (m_bFaceUp) {
         CDC mem;
         mem.CreateCompatibleDC(nullptr);
-        HBITMAP hOld = mem.SelectObject(m_hBitmap ? m_hBitmap : BlankCard(m_scale));
+        HBITMAP hPicture = Picture();
+        HBITMAP hOld = mem.SelectObject(hPicture ? hPicture : BlankCard(m_scale));
         // The twelve corner pixels keep what the target shows there.
         pDC->BitBltKeeping(x, y, CARD_WIDTH, CARD_HEIGHT, &mem, 0, 0, kCorners, 12);
         mem.SelectObject(hOld);

@@ -34,6 +34,9 @@ public:
     // Loads the picture again at a device scale (a window moved to a screen
     // of another pixel density); positions stay in logical pixels.
     void SetScale(CScale scale);
+    // The face picture, null when the library has none. A card made while its
+    // deck is still decoding takes its picture here, on first use.
+    HBITMAP Picture() const;
 
     BOOL m_bDealt = FALSE;
     BOOL m_bFaceUp = FALSE;
@@ -43,7 +46,8 @@ public:
     int32_t m_nSuit = 0;
     int32_t m_x = 0;
     int32_t m_y = 0;
-    HBITMAP m_hBitmap = nullptr;
+    mutable HBITMAP m_hBitmap = nullptr;
+    mutable BOOL m_bPictureDue = FALSE;
     WORD m_nBitmapRefs = 1;
     WORD m_nImage = 0;
     CScale m_scale;

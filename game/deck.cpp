@@ -13,25 +13,48 @@ CDeck::CDeck(CScale scale) : m_scale(scale) {
     std::srand(unsigned(std::time(nullptr)));
     int nBack = int(GetProfileInt("Options", "Cardback", 54));
     m_pBack = nullptr;
-    LoadAhead(nBack, m_scale);
+    // Decoded on helper threads while the window is being made: nothing is
+    // drawn before it shows.
+    m_pLoad = std::make_unique<CBitmapLoad>(m_hCardLib, PictureIds(nBack), m_scale);
     SetBack(nBack);
     for (int i = 0; i < 52; ++i)
         m_pCards[i] = new CCard(WORD(i + 1), this);
-    DropLoaded();
     m_nUndealt = 52;
+}
+
+std::vector<uint32_t> CDeck::PictureIds(int nBack) {
+    std::vector<uint32_t> ids = {uint32_t(WORD(nBack))};
+    for (uint32_t i = 1; i <= 52; ++i)
+        ids.push_back(i);
+    return ids;
 }
 
 void CDeck::LoadAhead(int nBack, CScale scale) {
     DropLoaded();
-    m_loadedIds = {uint32_t(WORD(nBack))};
-    for (uint32_t i = 1; i <= 52; ++i)
-        m_loadedIds.push_back(i);
+    m_loadedIds = PictureIds(nBack);
     m_loaded = LoadBitmaps(m_hCardLib, m_loadedIds, scale);
     m_loadedScale = scale;
     m_bLoaded = true;
 }
 
+void CDeck::WaitForPictures() {
+    if (!m_pLoad)
+        return;
+    m_loadedIds = m_pLoad->Ids();
+    m_loadedScale = m_pLoad->Scale();
+    m_loaded = m_pLoad->Take();
+    m_bLoaded = true;
+    m_pLoad.reset();
+    for (CCard* c : m_pCards)
+        if (c)
+            c->Picture();
+    if (m_pBack)
+        m_pBack->Picture();
+    DropLoaded();
+}
+
 void CDeck::DropLoaded() {
+    m_pLoad.reset();
     for (HBITMAP h : m_loaded)
         DeleteObject(h);
     m_loaded.clear();
@@ -53,6 +76,8 @@ HBITMAP CDeck::TakeLoaded(WORD nImage, CScale scale) {
 }
 
 CDeck::~CDeck() {
+    // The helpers read the library: they end before it closes.
+    DropLoaded();
     if (m_hCardLib)
         FreeLibrary(m_hCardLib);
     m_hCardLib = nullptr;

@@ -6,6 +6,8 @@
 #include "card.h"
 #include "platform/cardlib.h"
 
+#include <memory>
+
 class CDeck : public CObject {
 public:
     // Pictures are loaded at that device scale (the screen's, when known).
@@ -28,6 +30,11 @@ public:
     // The picture of an image at a scale when it was loaded ahead with the
     // others; null otherwise. The caller owns it.
     HBITMAP TakeLoaded(WORD nImage, CScale scale);
+    // Whether the pictures a new deck decodes on helper threads are still on
+    // their way; cards made meanwhile take theirs when first drawn.
+    bool Decoding() const { return m_pLoad != nullptr; }
+    // Waits until they are all decoded and hands them to the deck's cards.
+    void WaitForPictures();
 
     CCard* m_pCards[52] = {};
     CCard* m_pBack = nullptr;
@@ -39,7 +46,10 @@ private:
     // Loads the back's and the 52 faces' pictures at a scale all at once.
     void LoadAhead(int nBack, CScale scale);
     void DropLoaded();
+    // The back's and the 52 faces' image numbers.
+    static std::vector<uint32_t> PictureIds(int nBack);
 
+    std::unique_ptr<CBitmapLoad> m_pLoad;
     std::vector<uint32_t> m_loadedIds;
     std::vector<HBITMAP> m_loaded;
     CScale m_loadedScale;

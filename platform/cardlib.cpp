@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <zlib.h>
 
 #ifndef ORVANE_DATADIR
@@ -324,22 +325,44 @@ HBITMAP LoadBitmap(HMODULE hLib, uint32_t id, CScale scale) {
 }
 
 std::vector<HBITMAP> LoadBitmaps(HMODULE hLib, const std::vector<uint32_t>& ids, CScale scale) {
-    std::vector<HBITMAP> pictures(ids.size(), nullptr);
-    if (!hLib)
-        return pictures;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < ids.size();)
-            pictures[i] = hLib->LoadBitmap(ids[i], scale);
-    };
-    const size_t nThreads =
-        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, ids.size()});
-    std::vector<std::thread> helpers;
-    for (size_t k = 1; k < nThreads; ++k)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers)
-        t.join();
+    return CBitmapLoad(hLib, ids, scale).Take();
+}
+
+CBitmapLoad::CBitmapLoad(HMODULE hLib, std::vector<uint32_t> ids, CScale scale)
+    : m_hLib(hLib), m_ids(std::move(ids)), m_scale(scale), m_pictures(m_ids.size(), nullptr) {
+    if (!m_hLib)
+        return;
+    // Up to four helpers; the thread that takes the pictures joins them then.
+    // The first starts the others, so the caller pays for one thread only.
+    const size_t nHelpers =
+        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, m_ids.size()});
+    m_helper = std::thread([this, nHelpers] {
+        std::vector<std::thread> others;
+        for (size_t k = 1; k < nHelpers; ++k)
+            others.emplace_back([this] { Work(); });
+        Work();
+        for (std::thread& t : others)
+            t.join();
+    });
+}
+
+CBitmapLoad::~CBitmapLoad() {
+    for (HBITMAP h : Take())
+        DeleteObject(h);
+}
+
+void CBitmapLoad::Work() {
+    for (size_t i; (i = m_next++) < m_ids.size();)
+        m_pictures[i] = m_hLib->LoadBitmap(m_ids[i], m_scale);
+}
+
+std::vector<HBITMAP> CBitmapLoad::Take() {
+    if (m_hLib)
+        Work();
+    if (m_helper.joinable())
+        m_helper.join();
+    std::vector<HBITMAP> pictures(m_pictures.size(), nullptr);
+    pictures.swap(m_pictures);
     return pictures;
 }
 

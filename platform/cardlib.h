@@ -5,8 +5,10 @@
 
 #include "raster.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 // File layout, all integers 32-bit little-endian:
@@ -112,6 +114,35 @@ HBITMAP LoadBitmap(HMODULE hLib, uint32_t id, CScale scale = 1);
 // it. Each is a read and an inflate of its own, so a few threads decode them
 // side by side.
 std::vector<HBITMAP> LoadBitmaps(HMODULE hLib, const std::vector<uint32_t>& ids, CScale scale);
+
+// LoadBitmaps begun on helper threads while the caller goes on: the game
+// builds its window meanwhile. The library must stay open until Take has
+// returned or the load is destroyed.
+class CBitmapLoad {
+public:
+    CBitmapLoad(HMODULE hLib, std::vector<uint32_t> ids, CScale scale);
+    // Waits, and frees every picture never taken.
+    ~CBitmapLoad();
+    CBitmapLoad(const CBitmapLoad&) = delete;
+    CBitmapLoad& operator=(const CBitmapLoad&) = delete;
+
+    const std::vector<uint32_t>& Ids() const { return m_ids; }
+    CScale Scale() const { return m_scale; }
+    // The pictures, in the order of the ids, once all are decoded; the
+    // calling thread decodes beside the helpers rather than wait idle. The
+    // caller owns them; a second call gives nulls.
+    std::vector<HBITMAP> Take();
+
+private:
+    void Work();
+
+    HMODULE m_hLib;
+    std::vector<uint32_t> m_ids;
+    CScale m_scale;
+    std::vector<HBITMAP> m_pictures;
+    std::atomic<size_t> m_next{0};
+    std::thread m_helper;
+};
 void FreeLibrary(HMODULE hLib);
 
 // Folders searched by LoadLibrary, in order.

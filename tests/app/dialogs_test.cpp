@@ -3,11 +3,14 @@
 // The statistics, card-back and About dialogs: contents, choices, keys and layout.
 #include "app/aboutdlg.h"
 #include "app/deckdlg.h"
+#include "app/resources.h"
 #include "app/statsdlg.h"
 #include "app_fixture.h"
 #include "board/view.h"
 #include "game/game.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -336,6 +339,17 @@ TEST_F(DialogTest, AboutNamesTheProgramAndVersion) {
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.first(), "Orvane Version 1.0");
     EXPECT_TRUE(texts.join('\n').contains("1.0.0.2"));
+}
+
+// The window icon, read from raw pixels, is the generator's icon at every
+// size the window offers: the 32-pixel one shows exactly the About box's PNG.
+TEST_F(DialogTest, WindowIconHoldsTheProgramIconAtEachSize) {
+    const QIcon icon = WindowIcon();
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
+    const QImage png(QStringLiteral(":/icons/orvane-32.png"));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(icon.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32),
+              png.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(DialogAppTest, AboutRunsFromTheApplication) {

@@ -444,7 +444,7 @@ TEST_F(FrameTest, HeldRunGoesHomeWhenADialogOrMenuTakesTheRelease) {
     auto ShowsCardAt = [&](CCard* c, int x, int y) {
         for (int dy = 2; dy < 94; dy += 7)
             for (int dx = 2; dx < 69; dx += 5)
-                if (pView->Surface().At(x + dx, y + dy) != c->m_hBitmap->At(dx, dy))
+                if (pView->Surface().At(x + dx, y + dy) != c->Picture()->At(dx, dy))
                     return false;
         return true;
     };

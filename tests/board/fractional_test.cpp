@@ -37,7 +37,7 @@ protected:
     // nRows board rows, apart from its rounded corners.
     bool ShowsArtAt(const CCard* c, int x, int y, int nRows = CARD_HEIGHT) {
         const CCard* pic = c->m_bFaceUp ? c : m_pDeck->m_pBack;
-        const CSurface* p = pic->m_hBitmap;
+        const CSurface* p = pic->Picture();
         if (!p || p->Scale() != m_scale || p->Width() != CardPictureWidth(m_scale) ||
             p->Height() != CardPictureHeight(m_scale))
             return false;
@@ -110,7 +110,7 @@ TEST_P(FractionalBoardTest, EveryCardShowsTheArtOfTheScaleAtItsDevicePixel) {
         // last card, the top ones of the first, in the picture's own blocks.
         const CCard* c = LastCard(i);
         const CCard* first = static_cast<CCard*>(Game()->m_tableau[i].GetHead());
-        const CSurface* p = c->m_hBitmap;
+        const CSurface* p = c->Picture();
         for (int y = 0; y < p->Height(); ++y)
             for (int x = 0; x < p->Width(); ++x) {
                 const int cx = PictureLogical(x, CARD_WIDTH, p->Width(), m_scale);

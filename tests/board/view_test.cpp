@@ -125,7 +125,7 @@ protected:
     // corners, at the window's own resolution: every pixel of each block.
     bool ShowsCardAt(CCard* c, int x, int y) {
         const CCard* pic = c->m_bFaceUp ? c : m_pDeck->m_pBack;
-        if (!pic->m_hBitmap || pic->m_hBitmap->Scale() != S())
+        if (!pic->Picture() || pic->Picture()->Scale() != S())
             return false;
         const CSurface& s = m_pView->Surface();
         for (int dy = 2; dy < 94; dy += 7)
@@ -133,7 +133,7 @@ protected:
                 for (int j = 0; j < S(); ++j)
                     for (int i = 0; i < S(); ++i)
                         if (s.At((x + dx) * S() + i, (y + dy) * S() + j) !=
-                            pic->m_hBitmap->At(dx * S() + i, dy * S() + j))
+                            pic->Picture()->At(dx * S() + i, dy * S() + j))
                             return false;
         return true;
     }

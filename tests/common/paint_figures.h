@@ -137,7 +137,7 @@ inline double AllocsPerCardDraw(CBoardSetUp& b, bool* pReplaced) {
     CWnd& view = *b.m_pView;
     CCard* pUp = b.m_pGame->m_tableau[6].LastCard();
     CCard* pDown = b.m_pGame->m_tableau[0].FirstCard();
-    const HBITMAP hUp = pUp->m_hBitmap, hBack = b.m_pDeck->m_pBack->m_hBitmap;
+    const HBITMAP hUp = pUp->Picture(), hBack = b.m_pDeck->m_pBack->Picture();
     const RECT clip{0, 0, view.ClientWidth(), view.ClientHeight()};
     uint64_t n;
     const int nDraws = 1000;
@@ -156,7 +156,7 @@ inline double AllocsPerCardDraw(CBoardSetUp& b, bool* pReplaced) {
         view.ReleaseDC(pDC);
         n = AllocationCount() - n0;
     }
-    *pReplaced = pUp->m_hBitmap != hUp || b.m_pDeck->m_pBack->m_hBitmap != hBack;
+    *pReplaced = pUp->Picture() != hUp || b.m_pDeck->m_pBack->Picture() != hBack;
     RepaintAll(b);
     return double(n) / nDraws;
 }

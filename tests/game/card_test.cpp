@@ -54,6 +54,7 @@ class CardTest : public DeckTest {
 protected:
     CardTest() { UseLibrary(KnownPictures()); }
     void UseLibrary(HMODULE lib) {
+        m_deck.WaitForPictures();
         FreeLibrary(m_deck.m_hCardLib);
         m_deck.m_hCardLib = lib;
         m_deck.SetBack(54);
@@ -221,12 +222,12 @@ TEST_F(CardTest, MissingPicturesGiveBlankCards) {
     // Picture 9 missing from a library that loaded.
     UseLibrary(KnownPictures({9}));
     auto missing = Make(9);
-    EXPECT_EQ(missing->m_hBitmap, nullptr);
+    EXPECT_EQ(missing->Picture(), nullptr);
     // No library at all: every card, the back included, has no picture.
     UseLibrary(nullptr);
     auto noLib = Make(10);
-    EXPECT_EQ(noLib->m_hBitmap, nullptr);
-    EXPECT_EQ(m_deck.m_pBack->m_hBitmap, nullptr);
+    EXPECT_EQ(noLib->Picture(), nullptr);
+    EXPECT_EQ(m_deck.m_pBack->Picture(), nullptr);
     auto faceDown = Make(11, FALSE);
     for (CCard* c : {missing.get(), noLib.get(), faceDown.get()}) {
         CSurface table = Table();
@@ -273,7 +274,7 @@ TEST_P(CardScaleTest, CornerBlocksKeepEveryPixelBeneath) {
     const CScale s = CScale::FromQuarters(GetParam());
     m_deck.SetScale(s);
     auto lower = Make(5), upper = Make(6);
-    const CSurface& pic = *upper->m_hBitmap;
+    const CSurface& pic = *upper->Picture();
     ASSERT_EQ(pic.Scale(), s);
     ASSERT_EQ(pic.Width(), CardPictureWidth(s));
     ASSERT_EQ(pic.Height(), CardPictureHeight(s));
@@ -307,7 +308,7 @@ TEST_P(CardScaleTest, CornerBlocksKeepEveryPixelBeneath) {
             }
         EXPECT_EQ(nWrong, 0);
         // The top corners show the lower card, the bottom ones the table.
-        EXPECT_EQ(table.At(ox, oy), lower->m_hBitmap->At(0, s.Device(20)));
+        EXPECT_EQ(table.At(ox, oy), lower->Picture()->At(0, s.Device(20)));
         const int yb = oy + pic.Height() - 1;
         EXPECT_EQ(table.At(ox + 1, yb), Background(ox + 1, yb));
     }

@@ -102,6 +102,28 @@ bool WritePng(const QImage& image, const QString& path) {
     return writer.write(image);
 }
 
+// The window icons, for the game to read without an image decoder: for each
+// of 16, 24, 32 and 48 pixels, its side as a 32-bit little-endian number, then
+// its pixels, rows top to bottom, each 0xAARRGGBB little-endian.
+bool WriteWindowIcons(const QString& path) {
+    std::vector<char> data;
+    auto put = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            data.push_back(char(v >> (8 * i)));
+    };
+    for (int size : {16, 24, 32, 48}) {
+        const QImage icon = DrawIcon(size).convertToFormat(QImage::Format_ARGB32);
+        put(uint32_t(size));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                put(icon.pixel(x, y));
+    }
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
+    out.write(data.data(), std::streamsize(data.size()));
+    out.close();
+    return bool(out);
+}
+
 // "cards-sheet.png" at 1x, "cards-sheet-2x.png" at 2x, and so on.
 QString ScaledName(const QString& path, int scale) {
     if (scale == 1)
@@ -142,6 +164,9 @@ bool Run(const COptions& opt) {
             if (!WritePng(DrawIcon(size), path))
                 return Fail(path);
         }
+        const QString window = QDir(opt.icons).filePath("orvane-window.icon");
+        if (!WriteWindowIcons(window))
+            return Fail(window);
     }
     return true;
 }
