@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -165,7 +166,12 @@ int main(int argc, char** argv) {
     // Qt's font database is filled on another thread while the window is
     // being built: filling it is most of what a first window costs, and the
     // database is safe to use from any thread.
-    std::jthread fontWarmUp([] { QFontDatabase::families(); });
+    std::jthread fontWarmUp;
+    try {
+        fontWarmUp = std::jthread([] { QFontDatabase::families(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the window fills it as it is built.
+    }
     if (!g_firstWarning.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(g_firstWarning));
     QApplication::setApplicationName(QStringLiteral("orvane"));

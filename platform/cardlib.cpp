@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -334,16 +335,23 @@ CBitmapLoad::CBitmapLoad(HMODULE hLib, std::vector<uint32_t> ids, CScale scale)
         return;
     // Up to four helpers; the thread that takes the pictures joins them then.
     // The first starts the others, so the caller pays for one thread only.
+    // Where no thread can be started, Take decodes them all itself.
     const size_t nHelpers =
         std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, m_ids.size()});
-    m_helper = std::thread([this, nHelpers] {
-        std::vector<std::thread> others;
-        for (size_t k = 1; k < nHelpers; ++k)
-            others.emplace_back([this] { Work(); });
-        Work();
-        for (std::thread& t : others)
-            t.join();
-    });
+    try {
+        m_helper = std::thread([this, nHelpers] {
+            std::vector<std::thread> others;
+            try {
+                for (size_t k = 1; k < nHelpers; ++k)
+                    others.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+            }
+            Work();
+            for (std::thread& t : others)
+                t.join();
+        });
+    } catch (const std::system_error&) {
+    }
 }
 
 CBitmapLoad::~CBitmapLoad() {
