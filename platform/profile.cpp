@@ -25,6 +25,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -268,15 +269,22 @@ ELock LockFolder(int dirFd, bool bWait) {
     if (fd < 0)
         return ELock::kNone;
     auto wait = std::make_shared<CLockWait>();
-    std::thread([wait, fd] {
-        int r;
-        do
-            r = flock(fd, LOCK_EX);
-        while (r != 0 && errno == EINTR);
-        close(fd); // the caller's descriptor keeps the lock, or none does
-        wait->bGot = r == 0;
-        wait->bDone = true;
-    }).detach();
+    try {
+        std::thread([wait, fd] {
+            int r;
+            do
+                r = flock(fd, LOCK_EX);
+            while (r != 0 && errno == EINTR);
+            close(fd); // the caller's descriptor keeps the lock, or none does
+            wait->bGot = r == 0;
+            wait->bDone = true;
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to wait in: as a lock held too long, so what was to be
+        // written is kept beside the profile.
+        close(fd);
+        return ELock::kBusy;
+    }
     for (int i = 0; i < kLockPolls && !wait->bDone; ++i)
         std::this_thread::sleep_for(kBusyPoll);
     if (!wait->bDone) {
