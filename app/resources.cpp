@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QResource>
 #include <QtEndian>
-#include <algorithm>
 #include <map>
 
 const std::vector<CMenuDef>& MainMenu() {
@@ -122,10 +121,11 @@ QIcon WindowIcon() {
     auto word = [&](qsizetype at) { return qFromLittleEndian<quint32>(data.constData() + at); };
     QIcon icon;
     for (qsizetype at = 0; data.size() - at >= 4;) {
-        const int side = int(std::min<quint32>(word(at), 257));
+        const quint32 n = word(at);
         at += 4;
-        if (side == 0 || side > 256 || data.size() - at < qsizetype(side) * side * 4)
+        if (n == 0 || n > 256 || data.size() - at < qsizetype(n) * n * 4)
             break;
+        const int side = int(n);
         QImage image(side, side, QImage::Format_ARGB32);
         for (int y = 0; y < side; ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));

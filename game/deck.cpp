@@ -31,20 +31,22 @@ std::vector<uint32_t> CDeck::PictureIds(int nBack) {
 
 void CDeck::LoadAhead(int nBack, CScale scale) {
     DropLoaded();
-    m_loadedIds = PictureIds(nBack);
-    m_loaded = LoadBitmaps(m_hCardLib, m_loadedIds, scale);
-    m_loadedScale = scale;
-    m_bLoaded = true;
+    m_pLoad = std::make_unique<CBitmapLoad>(m_hCardLib, PictureIds(nBack), scale);
+    TakeLoad();
 }
 
-void CDeck::WaitForPictures() {
-    if (!m_pLoad)
-        return;
+void CDeck::TakeLoad() {
     m_loadedIds = m_pLoad->Ids();
     m_loadedScale = m_pLoad->Scale();
     m_loaded = m_pLoad->Take();
     m_bLoaded = true;
     m_pLoad.reset();
+}
+
+void CDeck::WaitForPictures() {
+    if (!m_pLoad)
+        return;
+    TakeLoad();
     for (CCard* c : m_pCards)
         if (c)
             c->Picture();

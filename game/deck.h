@@ -46,6 +46,8 @@ private:
     // Loads the back's and the 52 faces' pictures at a scale all at once.
     void LoadAhead(int nBack, CScale scale);
     void DropLoaded();
+    // Keeps what the pending load decoded, waiting for it first.
+    void TakeLoad();
     // The back's and the 52 faces' image numbers.
     static std::vector<uint32_t> PictureIds(int nBack);
 

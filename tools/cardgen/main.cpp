@@ -82,6 +82,13 @@ CArtSet DrawArtSet(CScale scale) {
     return set;
 }
 
+bool WriteBytes(const QString& path, const std::vector<uint8_t>& data) {
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    out.close();
+    return bool(out);
+}
+
 bool WriteLibrary(const QString& path, const std::vector<CArtSet>& sets) {
     std::vector<CCardPicture> pictures;
     for (const CArtSet& set : sets) {
@@ -90,11 +97,7 @@ bool WriteLibrary(const QString& path, const std::vector<CArtSet>& sets) {
         for (size_t i = 0; i < set.backs.size(); ++i)
             pictures.push_back({kFirstBackId + uint32_t(i), ToSurface(set.backs[i]), set.scale});
     }
-    const std::vector<uint8_t> data = SerializeCardLibrary(pictures);
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    out.close();
-    return bool(out);
+    return WriteBytes(path, SerializeCardLibrary(pictures));
 }
 
 bool WritePng(const QImage& image, const QString& path) {
@@ -106,10 +109,10 @@ bool WritePng(const QImage& image, const QString& path) {
 // of 16, 24, 32 and 48 pixels, its side as a 32-bit little-endian number, then
 // its pixels, rows top to bottom, each 0xAARRGGBB little-endian.
 bool WriteWindowIcons(const QString& path) {
-    std::vector<char> data;
+    std::vector<uint8_t> data;
     auto put = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i)
-            data.push_back(char(v >> (8 * i)));
+            data.push_back(uint8_t(v >> (8 * i)));
     };
     for (int size : {16, 24, 32, 48}) {
         const QImage icon = DrawIcon(size).convertToFormat(QImage::Format_ARGB32);
@@ -118,10 +121,7 @@ bool WriteWindowIcons(const QString& path) {
             for (int x = 0; x < size; ++x)
                 put(icon.pixel(x, y));
     }
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
-    out.write(data.data(), std::streamsize(data.size()));
-    out.close();
-    return bool(out);
+    return WriteBytes(path, data);
 }
 
 // "cards-sheet.png" at 1x, "cards-sheet-2x.png" at 2x, and so on.
