@@ -273,14 +273,21 @@ void CWnd::ReleaseDC(CDC* pDC) {
 }
 
 void CWnd::SetCapture() {
+    if (g_pCapture && g_pCapture != this)
+        ReleaseCapture();
     g_pCapture = this;
+    // What follows, up to the release, is a run of frames (a drag).
+    m_buffer.SetLayered(true);
 }
 
 void CWnd::ReleaseCapture() {
     // Once the capture goes, the window shows its own arrow again: a drag's
     // "no" sign must not stay on an idle board.
-    if (g_pCapture)
+    if (g_pCapture) {
         g_pCapture->SetCursor(IDC_ARROW);
+        g_pCapture->m_batch.Flush();
+        g_pCapture->m_buffer.SetLayered(false);
+    }
     g_pCapture = nullptr;
 }
 

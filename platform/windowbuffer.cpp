@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The gate of a window's surface over Qt's window buffer or the window's own.
 #include "windowbuffer.h"
+#include "waylandlayer.h"
 
 #include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -79,6 +81,7 @@ void CWindowBuffer::Forget() {
 }
 
 void CWindowBuffer::Resized(int cx, int cy) {
+    StopLayer(false);
     m_cx = cx;
     m_cy = cy;
     const CScale s = m_scale;
@@ -92,6 +95,7 @@ void CWindowBuffer::Resized(int cx, int cy) {
 }
 
 void CWindowBuffer::Rescaled(CScale scale) {
+    StopLayer(false);
     m_scale = scale;
     const CScale s = scale;
     const int w = s.Device(m_cx), h = s.Device(m_cy);
@@ -111,6 +115,8 @@ bool CWindowBuffer::Open(CSurface& s, bool) {
         return s.Bits() != nullptr;
     if (!m_bToolkitCapable)
         return true;
+    if (m_bLayerWanted && !m_bInToolkitPaint && OpenLayer())
+        return true;
     bool bUsable = true;
     if (OpenToolkitBuffer(&bUsable))
         return true;
@@ -121,7 +127,13 @@ bool CWindowBuffer::Open(CSurface& s, bool) {
 }
 
 void CWindowBuffer::Close(CSurface& s, bool bWrite) {
-    if (--m_nOpen > 0 || !m_pStore)
+    if (--m_nOpen > 0)
+        return;
+    if (m_bLayerStopDue) {
+        m_bLayerStopDue = false;
+        StopLayer(true);
+    }
+    if (!m_pStore)
         return;
     if (bWrite && !m_bRemade && !IsRectEmpty(&s.m_rcDirty))
         m_valid += LogicalRect(s.m_rcDirty, m_scale);
@@ -181,6 +193,23 @@ void CWindowBuffer::CoverWritten(const RECT& d) {
     }
 }
 
+void CWindowBuffer::EnsureFrameWatch() {
+    QWidget* pWidget = m_pWidget;
+    QWindow* pWindow = pWidget ? pWidget->window()->windowHandle() : nullptr;
+    if (!m_pFrameWatch)
+        m_pFrameWatch = std::make_unique<CFrameWatch>([this] { Flush(); });
+    if (!pWindow || pWindow == m_pWatched)
+        return;
+    if (m_pWatched)
+        m_pWatched->removeEventFilter(m_pFrameWatch.get());
+    if (m_pWatchedWidget)
+        m_pWatchedWidget->removeEventFilter(m_pFrameWatch.get());
+    pWindow->installEventFilter(m_pFrameWatch.get());
+    pWidget->window()->installEventFilter(m_pFrameWatch.get());
+    m_pWatched = pWindow;
+    m_pWatchedWidget = pWidget->window();
+}
+
 bool CWindowBuffer::Show(const QRect& rect) {
     QWidget* pWidget = m_pWidget;
     if (!m_bPaintClears || m_bOwn || !m_pPainted || !pWidget || rect.isEmpty())
@@ -188,19 +217,23 @@ bool CWindowBuffer::Show(const QRect& rect) {
     QWindow* pWindow = pWidget->window()->windowHandle();
     if (!pWindow)
         return false;
-    if (pWindow != m_pWatched) {
-        if (!m_pFrameWatch)
-            m_pFrameWatch = std::make_unique<CFrameWatch>([this] { Flush(); });
-        if (m_pWatched)
-            m_pWatched->removeEventFilter(m_pFrameWatch.get());
-        if (m_pWatchedWidget)
-            m_pWatchedWidget->removeEventFilter(m_pFrameWatch.get());
-        pWindow->installEventFilter(m_pFrameWatch.get());
-        pWidget->window()->installEventFilter(m_pFrameWatch.get());
-        m_pWatched = pWindow;
-        m_pWatchedWidget = pWidget->window();
-    }
+    EnsureFrameWatch();
     const QRect shown = rect.translated(pWidget->mapTo(pWidget->window(), QPoint(0, 0)));
+    if (m_bLayerOn) {
+        const CScale sc = m_scale;
+        const QRect d = m_bLayerFresh ? QRect(0, 0, sc.Device(m_cx), sc.Device(m_cy))
+                                      : QRect(sc.Device(rect.left()), sc.Device(rect.top()),
+                                              sc.Device(rect.width()), sc.Device(rect.height()));
+        m_bLayerFresh = false;
+        m_pLayer->Show(d);
+        if (m_pLayer->IsPlaced())
+            return true;
+        // The window's next commit places the layer: a flush of Qt's buffer
+        // makes one.
+        m_toShow += shown;
+        m_pFrameWatch->Ask(pWindow);
+        return true;
+    }
     m_toShow += shown;
     if (m_bCarriesCovered)
         m_toCover += shown;
@@ -230,9 +263,105 @@ void CWindowBuffer::Flush() {
         return;
     const QRegion region = std::exchange(m_toShow, QRegion());
     pStore->flush(region);
+    if (m_bLayerOn && !m_pLayer->IsPlaced())
+        m_pLayer->Placed();
 }
 
-bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
+void CWindowBuffer::SetLayered(bool bLayered) {
+    m_bLayerWanted = bLayered;
+    if (bLayered || !m_bLayerOn)
+        return;
+    if (m_nOpen > 0)
+        m_bLayerStopDue = true;
+    else
+        StopLayer(true);
+}
+
+QPoint CWindowBuffer::LayerPlace(QWidget* pWidget) const {
+    // The client area in the window's surface: Qt's own window frame, if it
+    // draws one, comes first.
+    const QWindow* pWindow = pWidget->window()->windowHandle();
+    const QMargins m = pWindow ? pWindow->frameMargins() : QMargins();
+    return QPoint(m.left(), m.top()) + pWidget->mapTo(pWidget->window(), QPoint(0, 0));
+}
+
+bool CWindowBuffer::OpenLayer() {
+    QWidget* pWidget = m_pWidget;
+    const CScale sc = m_scale;
+    QWindow* pWindow = pWidget ? pWidget->window()->windowHandle() : nullptr;
+    if (m_bOwn || !m_bPaintClears || !sc.IsWhole() || !pWindow)
+        return false;
+    const int w = sc.Device(m_cx), h = sc.Device(m_cy);
+    const QPoint place = LayerPlace(pWidget);
+    int nStride = 0;
+    bool bFresh = false;
+    if (m_bLayerOn) {
+        if (m_pLayer->IsOn(pWindow) && m_pLayer->Fits(place, w, h, sc.WholeAbove())) {
+            if (uint32_t* p = m_pLayer->Frame(place, w, h, sc.WholeAbove(), &nStride, &bFresh)) {
+                m_surface.View(p, w, h, nStride, sc);
+                return true;
+            }
+        }
+        // No buffer to be had, or the place moved: Qt's buffer takes over,
+        // and the layer starts again from it.
+        StopLayer(m_pLayer->IsOn(pWindow));
+    }
+    bool bUsable = true;
+    if (!OpenToolkitBuffer(&bUsable))
+        return false;
+    if (!m_bNoLayer && (!m_pLayer || !m_pLayer->IsOn(pWindow))) {
+        m_pLayer = CWaylandLayer::Make(pWindow);
+        // None on this platform: not asked for again.
+        m_bNoLayer = !m_pLayer;
+    }
+    uint32_t* p =
+        m_pLayer ? m_pLayer->Frame(place, w, h, sc.WholeAbove(), &nStride, &bFresh) : nullptr;
+    if (!p)
+        return true; // drawn into Qt's buffer, as without a layer
+    for (int y = 0; y < h; ++y)
+        std::memcpy(p + size_t(y) * size_t(nStride), m_surface.Ptr(0, y), size_t(w) * 4);
+    m_pStore->endPaint();
+    m_pStore = nullptr;
+    m_surface.View(p, w, h, nStride, sc);
+    m_bLayerOn = true;
+    m_bLayerFresh = true;
+    return true;
+}
+
+void CWindowBuffer::StopLayer(bool bKeep) {
+    if (!m_bLayerOn)
+        return;
+    m_bLayerOn = false;
+    m_bLayerFresh = false;
+    const CScale sc = m_scale;
+    const int w = sc.Device(m_cx), h = sc.Device(m_cy);
+    int nStride = 0;
+    const uint32_t* pFrom = m_pLayer->Newest(&nStride);
+    m_surface.View(nullptr, w, h, 0, sc);
+    bool bUsable = true;
+    // Written whole inside a paint begun on all of it, so Qt carries it on
+    // with no cover of ours.
+    if (bKeep && pFrom && !m_bInToolkitPaint && OpenToolkitBuffer(&bUsable, true)) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(m_surface.Ptr(0, y), pFrom + size_t(y) * size_t(nStride), size_t(w) * 4);
+        m_pStore->endPaint();
+        m_pStore = nullptr;
+        Show(QRect(0, 0, m_cx, m_cy));
+        m_toCover = QRegion();
+        SetRectEmpty(&m_surface.m_rcDirty);
+    } else if (bKeep) {
+        m_pOwner->OnBufferLost();
+    }
+    // Hidden with the commit that shows Qt's buffer again.
+    m_pLayer->Hide();
+    EnsureFrameWatch();
+    QTimer::singleShot(2000, m_pFrameWatch.get(), [this] {
+        if (m_pLayer && !m_bLayerOn)
+            m_pLayer->FreeBuffers();
+    });
+}
+
+bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable, bool bWhole) {
     *pUsable = true;
     QWidget* pWidget = m_pWidget;
     QBackingStore* pStore = pWidget ? pWidget->backingStore() : nullptr;
@@ -261,7 +390,7 @@ bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable) {
     }
     // Where a begun paint clears its region, none is given: the content stays.
     if (!m_bInToolkitPaint)
-        pStore->beginPaint(m_bPaintClears ? QRegion() : QRegion(area));
+        pStore->beginPaint(m_bPaintClears && !bWhole ? QRegion() : QRegion(area));
     QPaintDevice* pDevice = pStore->paintDevice();
     QImage* pImage =
         pDevice && pDevice->devType() == QInternal::Image ? static_cast<QImage*>(pDevice) : nullptr;

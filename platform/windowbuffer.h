@@ -60,6 +60,7 @@
 #include <vector>
 
 class CFrameWatch;
+class CWaylandLayer;
 class QBackingStore;
 class QPlatformBackingStore;
 class QWindow;
@@ -131,6 +132,10 @@ public:
     // Qt's must show it: its buffer is not the surface, or it keeps what was
     // drawn across its own paints (X11, offscreen).
     bool Show(const QRect& rect);
+    // A run of frames drawn outside Qt's paint (a drag) begins or ends: on
+    // Wayland at a whole scale they are drawn into a layer of the window's
+    // own over the client area, which Qt's buffer takes over again at the end.
+    void SetLayered(bool bLayered);
 
 private:
     bool Open(CSurface& s, bool bWrite) override;
@@ -138,8 +143,9 @@ private:
     // Points the surface at Qt's buffer, beginning a paint on it unless Qt is
     // painting already. False when the buffer can't hold the pixels as drawn
     // (then the window keeps its own) or is not there yet (then nothing is
-    // drawn: Qt asks for all of it soon).
-    bool OpenToolkitBuffer(bool* pUsable);
+    // drawn: Qt asks for all of it soon). With bWhole the paint is begun on
+    // the whole client area, all of which the caller then writes.
+    bool OpenToolkitBuffer(bool* pUsable, bool bWhole = false);
     void UseOwnBuffer();
     // Nothing in Qt's buffer is ours until Qt's next paint.
     void Forget();
@@ -152,6 +158,15 @@ private:
     // Hands Qt's buffer what Show gathered, covered first; at the next frame,
     // and ahead of Qt's own paint of the widgets.
     void Flush();
+    // Points the surface at the layer, taking it up with Qt's buffer's
+    // pixels if it is not yet; false where the layer is not to be had, and
+    // then the surface is closed.
+    bool OpenLayer();
+    // Hands the layer's pixels back to Qt's buffer (bKeep) and hides the
+    // layer with the window's next commit.
+    void StopLayer(bool bKeep);
+    QPoint LayerPlace(QWidget* pWidget) const;
+    void EnsureFrameWatch();
 
     CBufferOwner* m_pOwner;
     QPointer<QWidget> m_pWidget;
@@ -192,4 +207,14 @@ private:
     QPointer<QWindow> m_pWatched;
     QPointer<QWidget> m_pWatchedWidget;
     std::unique_ptr<CFrameWatch> m_pFrameWatch;
+    std::unique_ptr<CWaylandLayer> m_pLayer;
+    // Whether a run of frames is on; whether the surface is the layer's.
+    bool m_bLayerWanted = false;
+    bool m_bLayerOn = false;
+    // The layer took Qt's pixels and has shown none of them yet.
+    bool m_bLayerFresh = false;
+    // A stop asked for while the surface was open.
+    bool m_bLayerStopDue = false;
+    // The platform has no layer to give.
+    bool m_bNoLayer = false;
 };

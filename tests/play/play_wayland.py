@@ -402,10 +402,10 @@ class Session:
         with open("/proc/%d/maps" % self.proc.pid) as f:
             return name in f.read()
 
-    def drag(self, start, end, steps=6):
+    def drag(self, start, end, steps=6, held=None):
         """A drag in screen pixels of the compositor's window."""
         self.desk.drag((self.comp.x + start[0], self.comp.y + start[1]),
-                       (self.comp.x + end[0], self.comp.y + end[1]), steps)
+                       (self.comp.x + end[0], self.comp.y + end[1]), steps, held)
 
     def log_size(self):
         return os.path.getsize(self.log_path)
@@ -435,6 +435,22 @@ class Session:
             self.proc.wait(timeout=10)
         self.log.close()
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+def left_strip(shot, pictures, x, y, scale):
+    """The card whose top strip's left part, its corner index, shows exactly
+    at device pixel (x, y), or None: the pointer, drawn by the compositor,
+    may lie over the rest."""
+    samples = [(u, v) for u, v in eye.SAMPLES if u < 30]
+    for pid, pic in pictures.items():
+        err = 0
+        for u, v in samples:
+            a, b = shot.at(x + eye.dev(u, scale), y + eye.dev(v, scale)), pic[eye.dev(v, scale)][
+                eye.dev(u, scale)]
+            err += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
+        if err <= len(samples) * 6:
+            return pid
+    return None
 
 
 def refused_drop(board):
@@ -480,6 +496,22 @@ def play(session, sound):
             time.sleep(1.5)
             check(not sound.loud_since(since), "%s: nothing is heard after a legal drop" % label)
 
+    def held(step, src, k, start, end):
+        """Mid-drag, the run's top card shows where the pointer held it: the
+        run follows one move behind, so a last nudge brings it to the end."""
+        s = session.shown
+        session.desk.xdo("mousemove", session.comp.x + end[0], session.comp.y + end[1] + 2 * s)
+        time.sleep(0.6)
+        shot = eye.Image.load(session.shot(step + "-held"))
+        x = board.ox + eye.dev(5 + 76 * src, s) + end[0] - start[0]
+        y = board.oy + eye.dev(5 + 20 * k, s) + end[1] - start[1]
+        # The pointer's whole logical pixel may round a pixel or so either way.
+        near = math.ceil(s)
+        seen = {left_strip(shot, session.pictures, x + dx, y + dy, s)
+                for dx in range(-near, near + 1) for dy in range(-near, near + 1)}
+        check(board.piles[src][k] in seen, "%s: %s: the held run's %s shows under the pointer"
+              " (its corner at %d, %d)" % (label, step, eye.card_name(board.piles[src][k]), x, y))
+
     def legal(step, steps=6):
         nonlocal board
         src, k, dst = [m for m in board.legal_moves() if m[0] != "R"][0]
@@ -487,12 +519,17 @@ def play(session, sound):
         before_dst = len(board.piles[dst])
         t, rings = time.time(), session.bells.rings()
         since = session.log_size()
-        session.drag(board.screen_point(src, k), board.pile_point(dst), steps)
+        start, end = board.screen_point(src, k), board.pile_point(dst)
+        # Read exactly only where the screen shows the game's own pixels.
+        watch = (lambda: held(step, src, k, start, end)) if session.exact and \
+            session.shown == int(session.shown) else None
+        session.drag(start, end, steps, watch)
         after = board = session.board(step)
         commits, moves = session.commits_and_moves(since)
         # One frame a move: a second commit each move (a repaint of the whole
-        # window, say) shows here.
-        check(moves >= steps and commits <= moves * 1.25 + 6,
+        # window, say) shows here. The drag's own layer costs a commit or two
+        # at each end, beside the cursor's.
+        check(moves >= steps and commits <= moves * 1.25 + 8,
               "%s: %s: %d commits for %d pointer moves" % (label, step, commits, moves))
         print(after.text())
         check(len(after.piles[src]) == k and after.piles[dst][before_dst:] == run,

@@ -198,7 +198,9 @@ class Desktop:
             time.sleep(0.1)
         return path
 
-    def drag(self, start, end, steps=6):
+    def drag(self, start, end, steps=6, held=None):
+        """A drag from start to end; held, if given, is called with the button
+        still down once the pointer is at the end."""
         (x0, y0), (x1, y1) = start, end
         self.xdo("mousemove", x0, y0)
         time.sleep(0.05)
@@ -206,6 +208,8 @@ class Desktop:
         for i in range(1, steps + 1):
             self.xdo("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
             time.sleep(0.02)
+        if held:
+            held()
         self.xdo("mousemove", x1 + math.ceil(self.scale), y1)
         time.sleep(0.05)
         self.xdo("mouseup", 1)
