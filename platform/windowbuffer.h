@@ -39,6 +39,16 @@
 //   ours is drawn then, inside it. What is ours stays: Qt also paints on
 //   activation changes, with the content still in place. (On Wayland a new
 //   image of the same size holds the last frame, so none of this applies.)
+// - While the window holds the pointer (a drag) on Wayland at a whole scale,
+//   what is drawn outside Qt's paint goes to a layer of the window's own
+//   (waylandlayer.h) instead: it takes Qt's client area whole at the first
+//   access and shows each frame itself; at the end Qt's buffer takes the
+//   layer's last frame whole, inside a paint begun on all of it, and the layer
+//   goes with the commit that shows it. Qt's own paints meanwhile go to Qt's
+//   buffer, under the layer. A resize or a new scale ends the layer with
+//   nothing handed back (Qt paints all of the window anew); a move of the
+//   client area in the window, or a frame with no buffer free, hands back
+//   and starts the layer again from Qt's buffer.
 // - Inside Qt's paint no paint is begun or ended on the buffer, and nothing
 //   is drawn outside the region Qt paints: the rest of the update region
 //   waits for a paint of its own.
