@@ -252,7 +252,8 @@ uint32_t* CWaylandLayer::Frame(QPoint pos, int w, int h, int nScale, int* pStrid
             return nullptr;
         void* pBits = MAP_FAILED;
         if (ftruncate(fd, off_t(b->nBytes)) == 0)
-            pBits = mmap(nullptr, b->nBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            pBits =
+                mmap(nullptr, b->nBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
         wl_shm_pool* pPool = pBits != MAP_FAILED
                                  ? wl_shm_create_pool(m_pGlobals->pShm, fd, int32_t(b->nBytes))
                                  : nullptr;

@@ -354,11 +354,18 @@ void CWindowBuffer::StopLayer(bool bKeep) {
     }
     // Hidden with the commit that shows Qt's buffer again.
     m_pLayer->Hide();
-    EnsureFrameWatch();
-    QTimer::singleShot(2000, m_pFrameWatch.get(), [this] {
-        if (m_pLayer && !m_bLayerOn)
-            m_pLayer->FreeBuffers();
-    });
+    // Its buffers are kept while the player drags now and then (new ones
+    // cost their pages), and go after a while without a drag.
+    if (!m_pFreeTimer) {
+        m_pFreeTimer = std::make_unique<QTimer>();
+        m_pFreeTimer->setSingleShot(true);
+        m_pFreeTimer->setInterval(30000);
+        QObject::connect(m_pFreeTimer.get(), &QTimer::timeout, [this] {
+            if (m_pLayer && !m_bLayerOn)
+                m_pLayer->FreeBuffers();
+        });
+    }
+    m_pFreeTimer->start();
 }
 
 bool CWindowBuffer::OpenToolkitBuffer(bool* pUsable, bool bWhole) {

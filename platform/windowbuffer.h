@@ -73,6 +73,7 @@ class CFrameWatch;
 class CWaylandLayer;
 class QBackingStore;
 class QPlatformBackingStore;
+class QTimer;
 class QWindow;
 class QWidget;
 
@@ -218,6 +219,7 @@ private:
     QPointer<QWidget> m_pWatchedWidget;
     std::unique_ptr<CFrameWatch> m_pFrameWatch;
     std::unique_ptr<CWaylandLayer> m_pLayer;
+    std::unique_ptr<QTimer> m_pFreeTimer;
     // Whether a run of frames is on; whether the surface is the layer's.
     bool m_bLayerWanted = false;
     bool m_bLayerOn = false;
