@@ -144,7 +144,9 @@ void CWindowBuffer::Close(CSurface& s, bool bWrite) {
 
 void CWindowBuffer::Cover() {
     QWidget* pWidget = m_pWidget;
-    if (!m_bCarriesCovered || m_bOwn || !pWidget || m_nOpen > 0)
+    // While the layer is on, what is drawn goes there; Qt's buffer takes all
+    // of it, covered, at the end.
+    if (!m_bCarriesCovered || m_bOwn || !pWidget || m_nOpen > 0 || m_bLayerOn)
         return;
     // What was shown since, and what is drawn but not shown yet.
     const QPoint origin = pWidget->mapTo(pWidget->window(), QPoint(0, 0));
