@@ -503,6 +503,10 @@ def play(session, sound):
         session.desk.xdo("mousemove", session.comp.x + end[0], session.comp.y + end[1] + 2 * s)
         time.sleep(0.6)
         shot = eye.Image.load(session.shot(step + "-held"))
+        # Read exactly only where the screen shows the game's own pixels; the
+        # rest is left to the eye, in the artifacts.
+        if not session.exact or s != int(s):
+            return
         x = board.ox + eye.dev(5 + 76 * src, s) + end[0] - start[0]
         y = board.oy + eye.dev(5 + 20 * k, s) + end[1] - start[1]
         # The pointer's whole logical pixel may round a pixel or so either way.
@@ -520,10 +524,7 @@ def play(session, sound):
         t, rings = time.time(), session.bells.rings()
         since = session.log_size()
         start, end = board.screen_point(src, k), board.pile_point(dst)
-        # Read exactly only where the screen shows the game's own pixels.
-        watch = (lambda: held(step, src, k, start, end)) if session.exact and \
-            session.shown == int(session.shown) else None
-        session.drag(start, end, steps, watch)
+        session.drag(start, end, steps, lambda: held(step, src, k, start, end))
         after = board = session.board(step)
         commits, moves = session.commits_and_moves(since)
         # One frame a move: a second commit each move (a repaint of the whole
