@@ -168,11 +168,11 @@ std::unique_ptr<CWaylandLayer> CWaylandLayer::Make(QWindow* pWindow) {
 
 CWaylandLayer::~CWaylandLayer() {
     if (m_pFrameCallback)
-        wl_callback_destroy(static_cast<wl_callback*>(m_pFrameCallback));
+        wl_callback_destroy(m_pFrameCallback);
     for (int i = 0; i < kBuffers; ++i)
         DropBuffer(i);
     if (m_pSubsurface)
-        wl_subsurface_destroy(static_cast<wl_subsurface*>(m_pSubsurface));
+        wl_subsurface_destroy(m_pSubsurface);
     if (m_pSurface)
         wl_surface_destroy(m_pSurface);
     if (m_pGlobals) {
@@ -200,36 +200,65 @@ void CWaylandLayer::DropBuffer(int i) {
         m_nBack = -1;
 }
 
-uint32_t* CWaylandLayer::Frame(QPoint pos, int w, int h, int nScale, int* pStride, bool* pFresh) {
-    *pFresh = false;
-    *pStride = w;
-    if (w <= 0 || h <= 0 || nScale < 1)
-        return nullptr;
-    if (pos != m_pos || w != m_w || h != m_h || nScale != m_nScale) {
-        // Shown only once the window's next commit has taken the place too.
-        Hide();
-        for (int i = 0; i < kBuffers; ++i) {
-            if (m_buffers[i] && !m_buffers[i]->bBusy)
-                DropBuffer(i);
-            else if (m_buffers[i])
-                m_buffers[i]->lacks = QRect(0, 0, 1 << 15, 1 << 15);
-        }
-        m_bPlaced = false;
-        m_pos = pos;
-        m_w = w;
-        m_h = h;
-        m_nScale = nScale;
-        auto* pSub = static_cast<wl_subsurface*>(m_pSubsurface);
-        wl_subsurface_set_position(pSub, pos.x(), pos.y());
-        wl_surface_set_buffer_scale(m_pSurface, nScale);
-        if (wl_region* pAll = wl_compositor_create_region(m_pGlobals->pCompositor)) {
-            wl_region_add(pAll, 0, 0, w / nScale, h / nScale);
-            wl_surface_set_opaque_region(m_pSurface, pAll);
-            wl_region_destroy(pAll);
-        }
+void CWaylandLayer::Place(QPoint pos, int w, int h, int nScale) {
+    if (Fits(pos, w, h, nScale))
+        return;
+    // Shown only once the window's next commit has taken the place too.
+    Hide();
+    m_bPlaced = false;
+    for (int i = 0; i < kBuffers; ++i) {
+        if (m_buffers[i] && !m_buffers[i]->bBusy)
+            DropBuffer(i);
     }
+    m_pos = pos;
+    m_w = w;
+    m_h = h;
+    m_nScale = nScale;
+    wl_subsurface_set_position(m_pSubsurface, pos.x(), pos.y());
+    wl_surface_set_buffer_scale(m_pSurface, nScale);
+    if (wl_region* pAll = wl_compositor_create_region(m_pGlobals->pCompositor)) {
+        wl_region_add(pAll, 0, 0, w / nScale, h / nScale);
+        wl_surface_set_opaque_region(m_pSurface, pAll);
+        wl_region_destroy(pAll);
+    }
+}
+
+std::unique_ptr<CWaylandLayer::Buffer> CWaylandLayer::NewBuffer() const {
+    auto b = std::make_unique<Buffer>();
+    b->nBytes = size_t(m_w) * size_t(m_h) * 4;
+    const int fd = memfd_create("orvane-layer", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    void* pBits = MAP_FAILED;
+    if (ftruncate(fd, off_t(b->nBytes)) == 0)
+        pBits = mmap(nullptr, b->nBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+    wl_shm_pool* pPool = pBits != MAP_FAILED
+                             ? wl_shm_create_pool(m_pGlobals->pShm, fd, int32_t(b->nBytes))
+                             : nullptr;
+    close(fd);
+    if (pBits == MAP_FAILED)
+        return nullptr;
+    b->pBits = static_cast<uint32_t*>(pBits);
+    if (pPool) {
+        b->pBuffer = wl_shm_pool_create_buffer(pPool, 0, m_w, m_h, m_w * 4, WL_SHM_FORMAT_XRGB8888);
+        wl_shm_pool_destroy(pPool);
+    }
+    if (!b->pBuffer) {
+        munmap(pBits, b->nBytes);
+        return nullptr;
+    }
+    wl_buffer_add_listener(b->pBuffer, &kBufferListener, b.get());
+    b->lacks = QRect(0, 0, m_w, m_h);
+    return b;
+}
+
+uint32_t* CWaylandLayer::Frame(int* pStride) {
+    *pStride = m_w;
+    if (m_w <= 0 || m_h <= 0 || m_nScale < 1)
+        return nullptr;
     if (m_nBack >= 0)
         return m_buffers[m_nBack]->pBits;
+    const size_t nBytes = size_t(m_w) * size_t(m_h) * 4;
     int n = -1;
     // A compositor that copies what it is sent lets the last frame go at once:
     // it is drawn on as it is.
@@ -237,7 +266,7 @@ uint32_t* CWaylandLayer::Frame(QPoint pos, int w, int h, int nScale, int* pStrid
         n = m_nFront;
     for (int i = 0; i < kBuffers && n < 0; ++i) {
         const Buffer* b = m_buffers[i].get();
-        if (b && !b->bBusy && i != m_nFront && b->nBytes == size_t(w) * size_t(h) * 4)
+        if (b && !b->bBusy && i != m_nFront && b->nBytes == nBytes)
             n = i;
     }
     for (int i = 0; i < kBuffers && n < 0; ++i) {
@@ -245,34 +274,9 @@ uint32_t* CWaylandLayer::Frame(QPoint pos, int w, int h, int nScale, int* pStrid
             DropBuffer(i); // another size
         if (m_buffers[i])
             continue;
-        auto b = std::make_unique<Buffer>();
-        b->nBytes = size_t(w) * size_t(h) * 4;
-        const int fd = memfd_create("orvane-layer", MFD_CLOEXEC);
-        if (fd < 0)
+        m_buffers[i] = NewBuffer();
+        if (!m_buffers[i])
             return nullptr;
-        void* pBits = MAP_FAILED;
-        if (ftruncate(fd, off_t(b->nBytes)) == 0)
-            pBits =
-                mmap(nullptr, b->nBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
-        wl_shm_pool* pPool = pBits != MAP_FAILED
-                                 ? wl_shm_create_pool(m_pGlobals->pShm, fd, int32_t(b->nBytes))
-                                 : nullptr;
-        close(fd);
-        if (!pPool) {
-            if (pBits != MAP_FAILED)
-                munmap(pBits, b->nBytes);
-            return nullptr;
-        }
-        b->pBits = static_cast<uint32_t*>(pBits);
-        b->pBuffer = wl_shm_pool_create_buffer(pPool, 0, w, h, w * 4, WL_SHM_FORMAT_XRGB8888);
-        wl_shm_pool_destroy(pPool);
-        if (!b->pBuffer) {
-            munmap(pBits, b->nBytes);
-            return nullptr;
-        }
-        wl_buffer_add_listener(b->pBuffer, &kBufferListener, b.get());
-        b->lacks = QRect(0, 0, w, h);
-        m_buffers[i] = std::move(b);
         n = i;
     }
     if (n < 0)
@@ -280,15 +284,13 @@ uint32_t* CWaylandLayer::Frame(QPoint pos, int w, int h, int nScale, int* pStrid
     Buffer& b = *m_buffers[n];
     if (n == m_nFront) {
         m_nFront = -1;
-    } else if (m_nFront < 0) {
-        *pFresh = true;
-    } else {
+    } else if (m_nFront >= 0) {
         // What the frames since this buffer's last showed.
         const uint32_t* pFrom = m_buffers[m_nFront]->pBits;
-        for (const QRect& r : b.lacks& QRect(0, 0, w, h)) {
+        for (const QRect& r : b.lacks& QRect(0, 0, m_w, m_h)) {
             for (int y = r.top(); y <= r.bottom(); ++y)
-                std::memcpy(b.pBits + size_t(y) * size_t(w) + size_t(r.left()),
-                            pFrom + size_t(y) * size_t(w) + size_t(r.left()),
+                std::memcpy(b.pBits + size_t(y) * size_t(m_w) + size_t(r.left()),
+                            pFrom + size_t(y) * size_t(m_w) + size_t(r.left()),
                             size_t(r.width()) * 4);
         }
     }
@@ -318,7 +320,7 @@ void CWaylandLayer::Commit() {
         return;
     Buffer& b = *m_buffers[m_nBack];
     if (m_bPlaced && m_bSync) {
-        wl_subsurface_set_desync(static_cast<wl_subsurface*>(m_pSubsurface));
+        wl_subsurface_set_desync(m_pSubsurface);
         m_bSync = false;
     }
     wl_surface_attach(m_pSurface, b.pBuffer, 0, 0);
@@ -344,14 +346,14 @@ void CWaylandLayer::Commit() {
 void CWaylandLayer::Placed() {
     m_bPlaced = true;
     if (m_bSync) {
-        wl_subsurface_set_desync(static_cast<wl_subsurface*>(m_pSubsurface));
+        wl_subsurface_set_desync(m_pSubsurface);
         m_bSync = false;
     }
 }
 
 void CWaylandLayer::Hide() {
     if (m_pFrameCallback) {
-        wl_callback_destroy(static_cast<wl_callback*>(m_pFrameCallback));
+        wl_callback_destroy(m_pFrameCallback);
         m_pFrameCallback = nullptr;
     }
     m_bDue = false;
@@ -359,7 +361,7 @@ void CWaylandLayer::Hide() {
     if (!IsShown() && m_bSync)
         return;
     if (!m_bSync) {
-        wl_subsurface_set_sync(static_cast<wl_subsurface*>(m_pSubsurface));
+        wl_subsurface_set_sync(m_pSubsurface);
         m_bSync = true;
     }
     wl_surface_attach(m_pSurface, nullptr, 0, 0);

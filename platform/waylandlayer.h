@@ -20,6 +20,8 @@
 #include <memory>
 
 class QWindow;
+struct wl_callback;
+struct wl_subsurface;
 struct wl_surface;
 
 class CWaylandLayer {
@@ -34,15 +36,17 @@ public:
     // Whether this layer still sits on pWindow's surface (Qt makes a new one
     // when a window is shown again).
     bool IsOn(QWindow* pWindow) const;
-    // The w x h buffer (device pixels at the whole scale nScale) to draw
-    // the next frame into, at logical point pos of the window's surface; it
-    // holds the last frame. Null when no buffer can be had. A new place or
-    // size starts from a buffer holding nothing: the caller fills it whole.
-    uint32_t* Frame(QPoint pos, int w, int h, int nScale, int* pStride, bool* pFresh);
-    // Whether the layer stands at that place and size.
+    // Stands the layer at logical point pos of the window's surface, w x h
+    // device pixels at the whole scale nScale. A new place or size hides the
+    // layer: its next frame starts from a buffer holding nothing, which the
+    // caller fills whole.
+    void Place(QPoint pos, int w, int h, int nScale);
     bool Fits(QPoint pos, int w, int h, int nScale) const {
         return pos == m_pos && w == m_w && h == m_h && nScale == m_nScale;
     }
+    // The buffer to draw the next frame into, holding the last one; null
+    // when none can be had.
+    uint32_t* Frame(int* pStride);
     // The newest frame's pixels, drawn or shown; null if none.
     const uint32_t* Newest(int* pStride) const;
     // Shows the frame's device rectangle d: now, or at the compositor's next
@@ -67,13 +71,14 @@ public:
 private:
     CWaylandLayer() = default;
     void Commit();
+    std::unique_ptr<Buffer> NewBuffer() const;
     void DropBuffer(int i);
 
     std::unique_ptr<Globals> m_pGlobals;
     wl_surface* m_pParent = nullptr;
     wl_surface* m_pSurface = nullptr;
-    void* m_pSubsurface = nullptr;
-    void* m_pFrameCallback = nullptr;
+    wl_subsurface* m_pSubsurface = nullptr;
+    wl_callback* m_pFrameCallback = nullptr;
     static constexpr int kBuffers = 3;
     std::unique_ptr<Buffer> m_buffers[kBuffers];
     int m_nFront = -1; // shown last

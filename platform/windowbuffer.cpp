@@ -50,6 +50,17 @@ private:
     bool m_bAsked = false;
 };
 
+namespace {
+
+// w x h pixels from rows nFrom pixels apart to rows nTo apart.
+void CopyRows(uint32_t* pTo, int nTo, const uint32_t* pFrom, int nFrom, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pTo + size_t(y) * size_t(nTo), pFrom + size_t(y) * size_t(nFrom),
+                    size_t(w) * sizeof(uint32_t));
+}
+
+} // namespace
+
 QRect LogicalRect(const RECT& d, CScale s) {
     const int l = s.Logical(d.left), t = s.Logical(d.top);
     const int r = s.Logical(d.right - 1) + 1, b = s.Logical(d.bottom - 1) + 1;
@@ -175,18 +186,13 @@ void CWindowBuffer::CoverWritten(const RECT& d) {
     if (w <= 0 || h <= 0)
         return;
     m_keep.resize(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&m_keep[size_t(y) * size_t(w)], m_surface.Ptr(k.left, k.top + y),
-                    size_t(w) * sizeof(uint32_t));
+    CopyRows(m_keep.data(), w, m_surface.Ptr(k.left, k.top), m_surface.Stride(), w, h);
     m_pStore->beginPaint(QRegion(LogicalRect(d, m_scale).translated(m_seenOrigin)));
     QPaintDevice* pDevice = m_pStore->paintDevice();
     const bool bSame = pDevice && pDevice->devType() == QInternal::Image &&
                        static_cast<QImage*>(pDevice)->constBits() == m_pSeenBits;
-    if (bSame) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(m_surface.Ptr(k.left, k.top + y), &m_keep[size_t(y) * size_t(w)],
-                        size_t(w) * sizeof(uint32_t));
-    }
+    if (bSame)
+        CopyRows(m_surface.Ptr(k.left, k.top), m_surface.Stride(), m_keep.data(), w, w, h);
     m_pStore->endPaint();
     if (!bSame) {
         // Qt took another buffer after all: what it holds is not known.
@@ -296,17 +302,18 @@ bool CWindowBuffer::OpenLayer() {
     const int w = sc.Device(m_cx), h = sc.Device(m_cy);
     const QPoint place = LayerPlace(pWidget);
     int nStride = 0;
-    bool bFresh = false;
     if (m_bLayerOn) {
-        if (m_pLayer->IsOn(pWindow) && m_pLayer->Fits(place, w, h, sc.WholeAbove())) {
-            if (uint32_t* p = m_pLayer->Frame(place, w, h, sc.WholeAbove(), &nStride, &bFresh)) {
+        // The layer's surface was checked when it was taken up: a window
+        // hidden meanwhile shows nothing anyway.
+        if (m_pLayer->Fits(place, w, h, sc.WholeAbove())) {
+            if (uint32_t* p = m_pLayer->Frame(&nStride)) {
                 m_surface.View(p, w, h, nStride, sc);
                 return true;
             }
         }
         // No buffer to be had, or the place moved: Qt's buffer takes over,
         // and the layer starts again from it.
-        StopLayer(m_pLayer->IsOn(pWindow));
+        StopLayer(true);
     }
     bool bUsable = true;
     if (!OpenToolkitBuffer(&bUsable))
@@ -316,12 +323,12 @@ bool CWindowBuffer::OpenLayer() {
         // None on this platform: not asked for again.
         m_bNoLayer = !m_pLayer;
     }
-    uint32_t* p =
-        m_pLayer ? m_pLayer->Frame(place, w, h, sc.WholeAbove(), &nStride, &bFresh) : nullptr;
+    if (m_pLayer)
+        m_pLayer->Place(place, w, h, sc.WholeAbove());
+    uint32_t* p = m_pLayer ? m_pLayer->Frame(&nStride) : nullptr;
     if (!p)
         return true; // drawn into Qt's buffer, as without a layer
-    for (int y = 0; y < h; ++y)
-        std::memcpy(p + size_t(y) * size_t(nStride), m_surface.Ptr(0, y), size_t(w) * 4);
+    CopyRows(p, nStride, m_surface.Ptr(0, 0), m_surface.Stride(), w, h);
     m_pStore->endPaint();
     m_pStore = nullptr;
     m_surface.View(p, w, h, nStride, sc);
@@ -344,8 +351,7 @@ void CWindowBuffer::StopLayer(bool bKeep) {
     // Written whole inside a paint begun on all of it, so Qt carries it on
     // with no cover of ours.
     if (bKeep && pFrom && !m_bInToolkitPaint && OpenToolkitBuffer(&bUsable, true)) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(m_surface.Ptr(0, y), pFrom + size_t(y) * size_t(nStride), size_t(w) * 4);
+        CopyRows(m_surface.Ptr(0, 0), m_surface.Stride(), pFrom, nStride, w, h);
         m_pStore->endPaint();
         m_pStore = nullptr;
         Show(QRect(0, 0, m_cx, m_cy));

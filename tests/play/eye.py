@@ -134,17 +134,18 @@ def dev(v, scale):
     return (v * q + 2) // 4
 
 
-def match_strip(shot, pictures, x, y, scale=1):
+def match_strip(shot, pictures, x, y, scale=1, samples=SAMPLES):
     """The image number whose top strip is shown at (x, y), or None. At a
     scale, (x, y) and the pictures are in device pixels: a card's picture
     lies at its corner's device pixel as it is, and each sample is taken at
-    the first pixel of its board pixel's block in the picture."""
+    the first pixel of its board pixel's block in the picture. samples, the
+    strip's points compared, default to all of it."""
     if x + dev(CARD_W, scale) > shot.w or y + dev(STRIP, scale) > shot.h:
         return None
     best, best_err = None, None
     for pid, pic in pictures.items():
         err = 0
-        for dx, dy in SAMPLES:
+        for dx, dy in samples:
             px, py = dev(dx, scale), dev(dy, scale)
             a, b = shot.at(x + px, y + py), pic[py][px]
             err += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
@@ -153,7 +154,7 @@ def match_strip(shot, pictures, x, y, scale=1):
         if best_err is None or err < best_err:
             best, best_err = pid, err
     # A picture shown as it is matches exactly; allow a little for the screen.
-    return best if best_err <= len(SAMPLES) * 6 else None
+    return best if best_err <= len(samples) * 6 else None
 
 
 def _footprint_mean(pic, u0, u1, v0, v1):

@@ -437,20 +437,9 @@ class Session:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-def left_strip(shot, pictures, x, y, scale):
-    """The card whose top strip's left part, its corner index, shows exactly
-    at device pixel (x, y), or None: the pointer, drawn by the compositor,
-    may lie over the rest."""
-    samples = [(u, v) for u, v in eye.SAMPLES if u < 30]
-    for pid, pic in pictures.items():
-        err = 0
-        for u, v in samples:
-            a, b = shot.at(x + eye.dev(u, scale), y + eye.dev(v, scale)), pic[eye.dev(v, scale)][
-                eye.dev(u, scale)]
-            err += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
-        if err <= len(samples) * 6:
-            return pid
-    return None
+# The left part of a card's top strip, its corner index: the pointer, drawn by
+# the compositor, may lie over the rest.
+CORNER_SAMPLES = [(u, v) for u, v in eye.SAMPLES if u < 30]
 
 
 def refused_drop(board):
@@ -511,7 +500,7 @@ def play(session, sound):
         y = board.oy + eye.dev(5 + 20 * k, s) + end[1] - start[1]
         # The pointer's whole logical pixel may round a pixel or so either way.
         near = math.ceil(s)
-        seen = {left_strip(shot, session.pictures, x + dx, y + dy, s)
+        seen = {eye.match_strip(shot, session.pictures, x + dx, y + dy, s, CORNER_SAMPLES)
                 for dx in range(-near, near + 1) for dy in range(-near, near + 1)}
         check(board.piles[src][k] in seen, "%s: %s: the held run's %s shows under the pointer"
               " (its corner at %d, %d)" % (label, step, eye.card_name(board.piles[src][k]), x, y))
