@@ -537,6 +537,13 @@ def play(session, sound):
         heard(t, rings, True)
 
     legal("legal-drop")
+    # At a whole scale the drag is drawn in a subsurface of the game's own;
+    # at a fractional one through Qt's window.
+    with open(session.log_path, errors="replace") as f:
+        layered = re.search(r"get_subsurface\(", f.read()) is not None
+    whole = session.comp.scale == int(session.comp.scale)
+    check(layered == whole, "%s: the drag is drawn %s" %
+          (label, "in a layer of its own" if whole else "through Qt's window"))
     check(not session.maps("libcanberra"), "%s: no sound library is loaded before the first beep"
           % label)
     src, k, dst = refused_drop(board)
